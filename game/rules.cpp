@@ -1,0 +1,146 @@
+#include "game/rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/config.h"
+#include "game/numbers.h"
+#include "runtime/application.h"
+#include "windows/form1.h"
+#include "windows/form2.h"
+
+namespace velmora {
+
+const char* const kContactEmail = VELMORA_CONTACT_EMAIL;
+
+namespace {
+
+constexpr int kDartSteps = 134;
+constexpr float kDartStep = 30;
+constexpr int kMaxTotal = 32767;
+
+// The integer part of scale * r + 1 in single precision, kept in 1..scale for any r the
+// generator may return.
+int drawOneTo(forms::Random& random, float scale) {
+    random.reseed();
+    const float r = random.next();
+    const float value = std::floor(scale * r + 1.0f);
+    return static_cast<int>(std::clamp(value, 1.0f, scale));
+}
+
+}  // namespace
+
+void Rules::Throw() {
+    Form1& f1 = form1_;
+    Form2& f2 = form2_;
+
+    f2.txtwell.setCaption("");
+    f2.Picture2.setVisible(true);
+    f2.Picture1.setVisible(false);
+
+    for (int i = 0; i < kDartSteps; ++i) f2.arrow.setLeft(f2.arrow.left() - kDartStep);
+
+    f2.txtScore.setCaption(integerText(drawOneTo(app_.random(), 20)));
+    if (f2.txtScore.caption() == "20") f2.txtwell.setCaption("Well Done!");
+    if (f2.txtScore.caption() == "1") f2.txtwell.setCaption("Bad Luck!");
+
+    const int points = integerRead(f2.txtScore.caption()).value_or(0);
+    int previous = 0;
+    if (equals(f2.player.caption(), 1)) previous = integerRead(f1.Text5.text()).value_or(0);
+    if (equals(f2.player.caption(), 2)) previous = integerRead(f1.Text6.text()).value_or(0);
+
+    // A 16-bit total: it stops at the largest one rather than wrapping.
+    const int total = std::min(points + previous, kMaxTotal);
+    // Each write raises that player's win check before it returns.
+    if (equals(f2.player.caption(), 1)) f1.Text5.setText(integerText(total));
+    if (equals(f2.player.caption(), 2)) f1.Text6.setText(integerText(total));
+
+    f2.goes.setCaption(integerText(integerRead(f2.goes.caption()).value_or(0) + 1));
+
+    if (equals(f2.goes.caption(), 3) && equals(f2.player.caption(), 1)) {
+        f2.player.setCaption("2");
+    } else if (equals(f2.goes.caption(), 3) && equals(f2.player.caption(), 2)) {
+        f2.player.setCaption("1");
+    }
+
+    // The names are read now: after a third throw the banner names the next player.
+    if (equals(f2.player.caption(), 1)) f1.lblGo.setCaption(f1.Text1.text() + "'s go");
+    if (equals(f2.player.caption(), 2)) f1.lblGo.setCaption(f1.Text2.text() + "'s go");
+
+    if (equals(f2.goes.caption(), 1)) f1.Check1.setValue(0);
+    if (equals(f2.goes.caption(), 2)) f1.Check2.setValue(0);
+    if (equals(f2.goes.caption(), 3)) f1.Check1.setValue(1);
+    if (equals(f2.goes.caption(), 3)) f1.Check2.setValue(1);
+    if (equals(f2.goes.caption(), 3)) f1.Check3.setValue(1);
+
+    if (equals(f2.goes.caption(), 3)) f2.goes.setCaption("0");
+}
+
+void Rules::Retrieve() {
+    form2_.Picture2.setVisible(false);
+    form2_.Picture1.setVisible(true);
+    form2_.arrow.setLeft(Form2::kDartRest);
+}
+
+void Rules::targetDraw() {
+    form1_.Text3.setText(integerText(drawOneTo(app_.random(), 50) * 10));
+}
+
+void Rules::initialSetUp() {
+    app_.load(form2_);
+    form2_.setVisible(true);
+    targetDraw();
+}
+
+void Rules::Start() {
+    form1_.Check1.setValue(1);
+    form1_.Check2.setValue(1);
+    form1_.Check3.setValue(1);
+    form1_.lblGo.setCaption(form1_.Text1.text() + "'s go");
+    form1_.Command2.setEnabled(false);
+    form2_.setEnabled(true);
+}
+
+void Rules::Reset() {
+    Form1& f1 = form1_;
+    Form2& f2 = form2_;
+    f1.Command2.setEnabled(true);
+    f1.Text1.setText("");
+    f1.Text2.setText("");
+    targetDraw();
+    f1.Text6.setText("0");
+    f1.Text5.setText("0");
+    f2.Picture2.setVisible(false);
+    f2.Picture1.setVisible(true);
+    f2.arrow.setLeft(Form2::kDartRest);
+    f2.txtScore.setCaption("");
+    f2.txtwell.setCaption("");
+    f2.goes.setCaption("0");
+    f2.player.setCaption("1");
+    f2.setEnabled(false);
+}
+
+void Rules::Exit() {
+    app_.msgBox(std::string("Thankyou for playing Kivra Velmora, in return for this product being "
+                            "freeware, please send your comments and suggestions to Kivra at ") +
+                    kContactEmail,
+                forms::kInformation, "Kivra VelMora");
+    app_.end();
+}
+
+void Rules::winCheck(int player) {
+    const forms::TextBox& total = player == 1 ? form1_.Text5 : form1_.Text6;
+    const forms::TextBox& name = player == 1 ? form1_.Text1 : form1_.Text2;
+
+    // The target is the one text a user types that is read as a number: while it is not a
+    // number in range, there is nothing to announce.
+    const std::optional<std::int16_t> target = integerRead(form1_.Text3.text());
+    if (!target) return;
+    const std::string winner = name.text();
+    if (realRead(total.text()) >= *target) {
+        app_.msgBox(winner + " is the winner!", forms::kInformation, "VelMora Winner");
+    }
+    if (realRead(total.text()) >= *target) form1_.Command2.setEnabled(true);
+}
+
+}  // namespace velmora

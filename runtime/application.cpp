@@ -1,0 +1,41 @@
+#include "runtime/application.h"
+
+#include <algorithm>
+
+#include "runtime/form.h"
+
+namespace forms {
+
+void Application::load(Form& form) {
+    if (form.loaded_ || ended_) return;
+    form.loaded_ = true;
+    loaded_.push_back(&form);
+    services_.windowSystem.attach(form);
+    form.raise(form.onLoad);
+}
+
+void Application::unload(Form& form) {
+    if (!form.loaded_) return;
+    form.setVisible(false);
+    form.loaded_ = false;
+    std::erase(loaded_, &form);
+    services_.windowSystem.detach(form);
+}
+
+void Application::end() {
+    if (ended_) return;
+    ended_ = true;
+    while (!loaded_.empty()) unload(*loaded_.back());
+    services_.windowSystem.quit();
+}
+
+void Application::msgBox(std::string_view prompt, int style, std::string_view title) {
+    if (ended_) return;
+    services_.messageBox.show(prompt, style, title);
+}
+
+void Application::run(const Handler& handler) const {
+    if (handler && !ended_) handler();
+}
+
+}  // namespace forms

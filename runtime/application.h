@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "runtime/services.h"
+#include "runtime/types.h"
+
+namespace forms {
+
+class Form;
+
+struct Services {
+    MessageBox& messageBox;
+    Random& random;
+    Screen& screen;
+    WindowSystem& windowSystem;
+};
+
+// The forms run time as the program sees it: load, unload, end, and the services.
+class Application {
+public:
+    explicit Application(Services services) : services_(services) {}
+
+    // Builds the form's views with their layout values, then raises Load while it is hidden.
+    void load(Form& form);
+    // Hides the form and stops its timers at once; a handler that called it runs on.
+    void unload(Form& form);
+    // Stops the program: every window closes and no further event runs.
+    void end();
+    bool ended() const { return ended_; }
+
+    void msgBox(std::string_view prompt, int style, std::string_view title);
+    Random& random() const { return services_.random; }
+    const Screen& screen() const { return services_.screen; }
+
+    // Every event handler runs through here, so that none runs once the program has ended.
+    void run(const Handler& handler) const;
+
+private:
+    Services services_;
+    bool ended_ = false;
+    std::vector<Form*> loaded_;
+};
+
+}  // namespace forms

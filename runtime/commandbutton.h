@@ -1,0 +1,27 @@
+#pragma once
+
+#include "runtime/control.h"
+
+namespace forms {
+
+class CommandButton : public Control {
+public:
+    CommandButton(Form& form, std::string_view name)
+        : Control(form, name, ControlKind::CommandButton) {}
+
+    // An '&' marks the access key: "E&xit" is pressed by Alt+X.
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) {
+        if (caption == caption_) return;
+        caption_ = std::move(caption);
+        changed(Property::Caption);
+    }
+
+    Handler onClick;
+    void raiseClick() const { raise(onClick); }
+
+private:
+    std::string caption_;
+};
+
+}  // namespace forms

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/types.h"
+
+namespace forms {
+
+class Form;
+
+// Implemented by whatever shows a control; the model calls it after each property write.
+class ControlView {
+public:
+    virtual ~ControlView() = default;
+    virtual void propertyChanged(Property property) = 0;
+};
+
+// The part every control shares: its name, its form, its container and its place.
+// Left and Top are single precision and read back exactly as written.
+class Control {
+public:
+    Control(Form& form, std::string_view name, ControlKind kind);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& name() const { return name_; }
+    ControlKind kind() const { return kind_; }
+    Form& form() const { return form_; }
+
+    // nullptr: the control sits on the form itself.
+    Control* container() const { return container_; }
+    void place(Control* container, float left, float top, int width, int height);
+
+    float left() const { return left_; }
+    float top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(float left);
+    void setTop(float top);
+
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+    ControlView* view() const { return view_; }
+    void setView(ControlView* view) { view_ = view; }
+
+protected:
+    void changed(Property property) const;
+    // Runs an event handler unless the program has ended.
+    void raise(const Handler& handler) const;
+
+private:
+    Form& form_;
+    std::string name_;
+    ControlKind kind_;
+    Control* container_ = nullptr;
+    float left_ = 0;
+    float top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    ControlView* view_ = nullptr;
+};
+
+}  // namespace forms

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/control.h"
+#include "runtime/types.h"
+
+namespace forms {
+
+class Application;
+
+// How far the window system's border reaches beyond the inside of a window, in twips.
+struct FrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+class FormView {
+public:
+    virtual ~FormView() = default;
+    virtual void formChanged(Property property) = 0;
+    virtual FrameMargins frameMargins() const = 0;
+};
+
+// A window and its controls. The controls are members of a derived class, registered in
+// declaration order, which is the layout order: an earlier control lies above a later one.
+class Form {
+public:
+    Form(Application& app, std::string_view name);
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Application& app() const { return app_; }
+    const std::string& name() const { return name_; }
+    const std::vector<Control*>& controls() const { return controls_; }
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
+
+    // The inside of the window (its client area) on the screen, as the layout places it.
+    int clientLeft() const { return clientLeft_; }
+    int clientTop() const { return clientTop_; }
+    int clientWidth() const { return clientWidth_; }
+    int clientHeight() const { return clientHeight_; }
+    void setClientGeometry(int left, int top, int width, int height);
+
+    // Left and Top are the outer corner; Width and Height include the border.
+    int left() const;
+    int top() const;
+    void setLeft(int left);
+    void setTop(int top);
+    int width() const;
+    int height() const;
+
+    // 0 no border and no title bar, 2 a sizable border (the default).
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style) { borderStyle_ = style; }
+    bool showInTaskbar() const { return showInTaskbar_; }
+    void setShowInTaskbar(bool show) { showInTaskbar_ = show; }
+    std::optional<Color> backColor() const { return backColor_; }
+    void setBackColor(Color color) { backColor_ = color; }
+    Picture icon() const { return icon_; }
+    void setIcon(Picture icon) { icon_ = icon; }
+
+    // The controls that take the keyboard focus, in order; the first has it when the window opens.
+    const std::vector<Control*>& focusOrder() const { return focusOrder_; }
+    void setFocusOrder(std::vector<Control*> order) { focusOrder_ = std::move(order); }
+
+    bool loaded() const { return loaded_; }
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    // A disabled form and its controls refuse the user's input.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+    FormView* view() const { return view_; }
+    void setView(FormView* view) { view_ = view; }
+
+    Handler onLoad;
+
+    // Runs an event handler of this form unless the program has ended.
+    void raise(const Handler& handler) const;
+
+private:
+    friend class Control;
+    friend class Application;
+    void add(Control& control) { controls_.push_back(&control); }
+    void changed(Property property) const;
+    FrameMargins margins() const;
+
+    Application& app_;
+    std::string name_;
+    std::vector<Control*> controls_;
+    std::vector<Control*> focusOrder_;
+    std::string caption_;
+    int clientLeft_ = 0;
+    int clientTop_ = 0;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    int borderStyle_ = 2;
+    bool showInTaskbar_ = true;
+    std::optional<Color> backColor_;
+    Picture icon_;
+    bool loaded_ = false;
+    bool visible_ = false;
+    bool enabled_ = true;
+    FormView* view_ = nullptr;
+};
+
+}  // namespace forms

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "runtime/control.h"
+
+namespace forms {
+
+// A captioned group; controls placed in it are measured from its outer edge.
+class Frame : public Control {
+public:
+    Frame(Form& form, std::string_view name) : Control(form, name, ControlKind::Frame) {}
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
+
+private:
+    std::string caption_;
+};
+
+}  // namespace forms

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "runtime/control.h"
+
+namespace forms {
+
+// A transparent picture, drawn at its own size; it takes no input.
+class Image : public Control {
+public:
+    Image(Form& form, std::string_view name) : Control(form, name, ControlKind::Image) {}
+
+    Picture picture() const { return picture_; }
+    void setPicture(Picture picture) { picture_ = picture; }
+
+private:
+    Picture picture_;
+};
+
+}  // namespace forms

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/services.h"
+
+namespace forms {
+
+// Records each box instead of showing it, as if OK were pressed at once. onShow runs while
+// the box would be open, so a test can look at the state at that moment.
+class RecordingMessageBox : public MessageBox {
+public:
+    struct Shown {
+        std::string prompt;
+        int style;
+        std::string title;
+    };
+
+    void show(std::string_view prompt, int style, std::string_view title) override {
+        shown.push_back({std::string(prompt), style, std::string(title)});
+        if (onShow) onShow(shown.back());
+    }
+
+    std::vector<Shown> shown;
+    std::function<void(const Shown&)> onShow;
+};
+
+}  // namespace forms

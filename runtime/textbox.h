@@ -1,0 +1,31 @@
+#pragma once
+
+#include "runtime/control.h"
+
+namespace forms {
+
+class TextBox : public Control {
+public:
+    TextBox(Form& form, std::string_view name) : Control(form, name, ControlKind::TextBox) {}
+
+    const std::string& text() const { return text_; }
+    // A write that changes the text raises Change before it returns; an equal write raises
+    // nothing. The program's own writes are not bound by MaxLength or Locked.
+    void setText(std::string text);
+
+    // The most characters a user may type; 0 for no limit.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = length; }
+    // A locked box takes the focus but refuses typing.
+    bool locked() const { return locked_; }
+    void setLocked(bool locked) { locked_ = locked; }
+
+    Handler onChange;
+
+private:
+    std::string text_;
+    int maxLength_ = 0;
+    bool locked_ = false;
+};
+
+}  // namespace forms

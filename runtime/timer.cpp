@@ -1,0 +1,15 @@
+#include "runtime/timer.h"
+
+#include "runtime/form.h"
+
+namespace forms {
+
+bool Timer::running() const {
+    return enabled() && interval() > 0 && form().loaded();
+}
+
+void Timer::fire() const {
+    if (running()) raise(onTimer);
+}
+
+}  // namespace forms

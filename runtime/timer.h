@@ -1,0 +1,25 @@
+#pragma once
+
+#include "runtime/control.h"
+
+namespace forms {
+
+// Raises Timer every Interval milliseconds while it is enabled and its form is loaded.
+// The window system keeps the time; fire() is what it calls.
+class Timer : public Control {
+public:
+    Timer(Form& form, std::string_view name) : Control(form, name, ControlKind::Timer) {}
+
+    int interval() const { return interval_; }
+    void setInterval(int milliseconds) { interval_ = milliseconds; }
+
+    Handler onTimer;
+    // Does nothing unless the timer is running: enabled, a non-zero interval, its form loaded.
+    void fire() const;
+    bool running() const;
+
+private:
+    int interval_ = 0;
+};
+
+}  // namespace forms

@@ -1,0 +1,36 @@
+# Installs the Debian packages the project needs that are missing. Sourced by play and test.
+# Usage: need_packages pkg...
+
+need_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "velmora: these Debian packages are missing: ${missing[*]}" >&2
+            echo "velmora: install them as root (apt-get install ${missing[*]}) or run this again with sudo rights." >&2
+            return 1
+        fi
+    fi
+    echo "velmora: installing ${missing[*]}" >&2
+    if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; then
+        # A fresh machine may have no package lists yet.
+        "${sudo[@]}" apt-get update &&
+            "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" || {
+            echo "velmora: could not install ${missing[*]}; install them by hand and try again." >&2
+            return 1
+        }
+    fi
+}
+
+# What building the game takes, and the fonts it shows its texts in.
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dseg fonts-liberation)
+# What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks.
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream)

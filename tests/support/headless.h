@@ -1,0 +1,76 @@
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "runtime/application.h"
+#include "runtime/form.h"
+#include "runtime/recordingmessagebox.h"
+#include "windows/program.h"
+
+namespace testing_support {
+
+// Hands out the values a test queues, then repeats the last one.
+class ScriptedRandom : public forms::Random {
+public:
+    void reseed() override { ++reseeds; }
+    float next() override {
+        if (values.empty()) throw std::logic_error("ScriptedRandom: no value queued");
+        const float value = values.front();
+        if (values.size() > 1) values.pop_front();
+        return value;
+    }
+    // The value r for which the integer part of scale * r + 1 is n.
+    static float forDraw(int n, int scale) {
+        return (static_cast<float>(n) - 0.5f) / static_cast<float>(scale);
+    }
+
+    std::deque<float> values{0.0f};
+    int reseeds = 0;
+};
+
+class FakeClock : public forms::Clock {
+public:
+    std::uint64_t ticks() override { return now; }
+    std::uint64_t now = 0;
+};
+
+class FakeScreen : public forms::Screen {
+public:
+    int width() const override { return widthTwips; }
+    int height() const override { return heightTwips; }
+    int widthTwips = 1024 * 15;
+    int heightTwips = 768 * 15;
+};
+
+class RecordingWindowSystem : public forms::WindowSystem {
+public:
+    void attach(forms::Form& form) override { attached.push_back(&form); }
+    void detach(forms::Form& form) override { detached.push_back(&form); }
+    void quit() override { ++quits; }
+
+    std::vector<forms::Form*> attached;
+    std::vector<forms::Form*> detached;
+    int quits = 0;
+};
+
+// The whole program on the model, with fakes for every service.
+struct Headless {
+    forms::RecordingMessageBox messages;
+    ScriptedRandom random;
+    FakeScreen screen;
+    RecordingWindowSystem windows;
+    forms::Application app{{messages, random, screen, windows}};
+    velmora::Program program{app};
+    velmora::Form1& form1 = program.form1;
+    velmora::Form2& form2 = program.form2;
+
+    // The game as the timer leaves it: the splash gone, both windows shown.
+    void startGame() {
+        program.start();
+        program.kivraStart.Timer1.fire();
+    }
+};
+
+}  // namespace testing_support

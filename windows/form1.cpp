@@ -1,0 +1,60 @@
+#include "windows/form1.h"
+
+#include "windows/layout.h"
+#include "windows/pictures.h"
+
+namespace velmora {
+
+Form1::Form1(forms::Application& app) : Form(app, "Form1") {
+    setCaption("Kivra VelMora Status Card");
+    setClientGeometry(1425, 4905, 5745, 1560);
+    setIcon(pictures::target);
+
+    place({
+        // control  container  left   top  width height
+        {Text6, nullptr, 2520, 600, 855, 285},    {Frame1, nullptr, 120, 0, 5535, 1455},
+        {Command3, &Frame1, 4080, 840, 615, 495}, {Text3, &Frame1, 1200, 1080, 855, 285},
+        {Command2, &Frame1, 3360, 840, 615, 495}, {Command1, &Frame1, 4800, 840, 615, 495},
+        {Check3, &Frame1, 3000, 1120, 255, 255},  {Check2, &Frame1, 2640, 1120, 255, 255},
+        {Check1, &Frame1, 2280, 1120, 255, 255},  {Text5, &Frame1, 2400, 360, 855, 285},
+        {Text2, &Frame1, 1200, 600, 1095, 285},   {Text1, &Frame1, 1200, 360, 1095, 285},
+        {Label7, &Frame1, 120, 1080, 975, 255},   {Label6, &Frame1, 120, 720, 855, 255},
+        {Label5, &Frame1, 120, 480, 975, 255},    {Label4, &Frame1, 2400, 930, 735, 255},
+        {lblGo, &Frame1, 3480, 240, 1935, 495},   {Label3, &Frame1, 2400, 120, 735, 255},
+        {Label2, &Frame1, 1200, 120, 1095, 255},  {Label1, &Frame1, 120, 240, 975, 255},
+    });
+
+    Text6.setText("0");
+    Text6.setLocked(true);
+    Frame1.setCaption("Status");
+    Command3.setCaption("Reset");
+    Command2.setCaption("Start");
+    Command1.setCaption("E&xit");
+    // The dart boxes are too narrow for their captions: they show the box alone.
+    Check3.setCaption("Check3");
+    Check3.setEnabled(false);
+    Check3.setValue(1);
+    Check2.setCaption("Check2");
+    Check2.setEnabled(false);
+    Check2.setValue(1);
+    Check1.setCaption("Check1");
+    Check1.setEnabled(false);
+    Check1.setValue(1);
+    Text5.setText("0");
+    Text5.setLocked(true);
+    Text2.setMaxLength(8);
+    Text1.setMaxLength(8);
+    Label7.setCaption("Play up until:");
+    Label6.setCaption("Player 2:");
+    Label5.setCaption("Player 1:");
+    Label4.setCaption("Goes left:");
+    lblGo.setAlignment(forms::Alignment::Center);
+    lblGo.setFont({"MS Sans Serif", 12, true});
+    Label3.setCaption("Score:");
+    Label2.setCaption("Names:");
+    Label1.setCaption("Players:");
+
+    setFocusOrder({&Text1, &Text2, &Text3, &Command2, &Text5, &Text6, &Command1, &Command3});
+}
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+#include "windows/form2.h"
+
+#include "windows/layout.h"
+#include "windows/pictures.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr forms::Color kTeal = 0x00808000;
+constexpr forms::Color kRed = 0x000000FF;
+constexpr forms::Color kGreen = 0x0000FF00;
+constexpr forms::Color kWhite = 0x00FFFFFF;
+
+void scoreboardLabel(forms::Label& label, forms::Color foreColor) {
+    label.setBackColor(forms::kBlack);
+    label.setForeColor(foreColor);
+    label.setBorderStyle(1);
+    label.setAlignment(forms::Alignment::Center);
+}
+
+void ring(forms::Shape& shape, forms::Color fillColor) {
+    shape.setShape(forms::ShapeKind::Circle);
+    shape.setFillStyle(0);
+    shape.setFillColor(fillColor);
+}
+
+}  // namespace
+
+Form2::Form2(forms::Application& app) : Form(app, "Form2") {
+    setCaption("Kivra VelMora");
+    setClientGeometry(1425, 810, 5745, 3630);
+    setIcon(pictures::target);
+    setEnabled(false);
+
+    place({
+        // control  container  left   top  width height
+        {Frame2, nullptr, 3600, 2400, 2055, 1140},
+        {txtwell, &Frame2, 120, 800, 1815, 255},
+        {txtScore, &Frame2, 120, 240, 1815, 495},
+        {Frame1, nullptr, 3600, 120, 2055, 1215},
+        {Picture2, &Frame1, 120, 480, 540, 540},
+        {Picture1, &Frame1, 1320, 480, 540, 540},
+        {Label2, &Frame1, 1320, 240, 615, 255},
+        {Label1, &Frame1, 120, 240, 735, 255},
+        {Label3, nullptr, 120, 120, 3375, 3375},
+        {player, nullptr, 5040, 1440, 495, 255},
+        {goes, nullptr, 4440, 1440, 375, 255},
+        {arrow, nullptr, 5800, 1800, 480, 480},
+        {Shape1, nullptr, 1560, 1560, 495, 495},
+        {Shape2, nullptr, 1440, 1440, 735, 735},
+        {Shape3, nullptr, 840, 720, 1935, 2175},
+        {Shape4, nullptr, 480, 720, 2655, 2175},
+        {Shape5, nullptr, 240, 0, 3135, 3615},
+        {Shape6, nullptr, 120, 120, 3375, 3375},
+    });
+
+    Frame2.setCaption("Scoreboard");
+    scoreboardLabel(txtwell, kWhite);
+    scoreboardLabel(txtScore, kGreen);
+    txtScore.setFont({"Digital SF", 18, false});
+    Frame1.setCaption("Control Panel");
+    Picture2.setPicture(pictures::spanner);
+    Picture1.setPicture(pictures::target);
+    Label2.setCaption("Throw:");
+    Label1.setCaption("Retrieve:");
+    Label3.setBackStyle(0);
+    player.setCaption("1");
+    player.setVisible(false);
+    goes.setCaption("0");
+    goes.setVisible(false);
+    arrow.setPicture(pictures::dart);
+    ring(Shape1, forms::kBlack);
+    ring(Shape2, kTeal);
+    ring(Shape3, kRed);
+    ring(Shape4, kTeal);
+    ring(Shape5, kRed);
+    ring(Shape6, kTeal);
+
+    setFocusOrder({&Picture1, &Picture2});
+}
+
+}  // namespace velmora

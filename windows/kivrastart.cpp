@@ -1,0 +1,33 @@
+#include "windows/kivrastart.h"
+
+#include "windows/layout.h"
+#include "windows/pictures.h"
+
+namespace velmora {
+
+KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
+    // Never shown: there is no title bar and no task-bar button.
+    setCaption("Form2");
+    setClientGeometry(1725, 2085, 6480, 3240);
+    setBorderStyle(0);
+    setShowInTaskbar(false);
+    setBackColor(forms::kWindowBackground);
+
+    place({
+        // control  container  left top width height
+        // One pixel taller than the window, whose bottom edge cuts it off.
+        {Picture1, nullptr, 0, 0, 6480, 3255},
+        {Shape1, &Picture1, 0, 0, 6465, 3230},
+        {Timer1, nullptr, 0, 0, 0, 0},
+    });
+
+    Picture1.setAlign(1);
+    Picture1.setBackColor(forms::kBlack);
+    Picture1.setForeColor(forms::kWindowText);
+    Picture1.setPicture(pictures::logo);
+    Shape1.setShape(forms::ShapeKind::Rectangle);
+    Shape1.setBorderWidth(4);
+    Timer1.setInterval(1000);
+}
+
+}  // namespace velmora

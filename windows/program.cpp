@@ -1,0 +1,52 @@
+#include "windows/program.h"
+
+#include <cmath>
+#include <string>
+
+namespace velmora {
+
+Program::Program(forms::Application& app)
+    : kivraStart(app), form1(app), form2(app), app_(app), rules_(app, form1, form2) {
+    kivraStart.onLoad = [this] { centreSplash(); };
+    kivraStart.Timer1.onTimer = [this] { splashTimer(); };
+
+    form1.onLoad = [this] { rules_.initialSetUp(); };
+    form1.Command2.onClick = [this] { rules_.Start(); };
+    form1.Command3.onClick = [this] { rules_.Reset(); };
+    form1.Command1.onClick = [this] { rules_.Exit(); };
+    form1.Text5.onChange = [this] { rules_.winCheck(1); };
+    form1.Text6.onChange = [this] { rules_.winCheck(2); };
+
+    form2.Picture1.onClick = [this] { rules_.Throw(); };
+    form2.Picture2.onClick = [this] { rules_.Retrieve(); };
+    form2.Label3.onDblClick = [this] { aboutBox(); };
+}
+
+void Program::start() {
+    app_.load(kivraStart);
+    kivraStart.setVisible(true);
+}
+
+void Program::centreSplash() {
+    // Each difference is rounded half to even, then halved truncating toward zero.
+    const auto half = [](double difference) {
+        return static_cast<int>(std::nearbyint(difference)) / 2;
+    };
+    const forms::Screen& screen = app_.screen();
+    kivraStart.setTop(half(static_cast<double>(screen.height()) - kivraStart.height()));
+    kivraStart.setLeft(half(static_cast<double>(screen.width()) - kivraStart.width()));
+}
+
+void Program::splashTimer() {
+    // For a moment no window is loaded; the program goes on.
+    app_.unload(kivraStart);
+    app_.load(form1);
+    form1.setVisible(true);
+}
+
+void Program::aboutBox() {
+    app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
+                forms::kInformation, "Kivra VelMora");
+}
+
+}  // namespace velmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/rules.h"
+#include "windows/form1.h"
+#include "windows/form2.h"
+#include "windows/kivrastart.h"
+
+namespace velmora {
+
+// The whole game on a forms run time: its three windows, each event wired to its handler,
+// and the start-up sequence.
+class Program {
+public:
+    explicit Program(forms::Application& app);
+
+    // Loads the splash, which centres itself, and shows it; a second later the game takes over.
+    void start();
+
+    KivraStart kivraStart;
+    Form1 form1;
+    Form2 form2;
+
+private:
+    void centreSplash();
+    void splashTimer();
+    void aboutBox();
+
+    forms::Application& app_;
+    Rules rules_;
+};
+
+}  // namespace velmora
