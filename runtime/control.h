@@ -45,6 +45,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
+    // What a screen reader announces for a control a user acts on.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+
     ControlView* view() const { return view_; }
     void setView(ControlView* view) { view_ = view; }
 
@@ -64,6 +68,7 @@ private:
     int height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
+    std::string accessibleName_;
     ControlView* view_ = nullptr;
 };
 

@@ -54,6 +54,14 @@ Form1::Form1(forms::Application& app) : Form(app, "Form1") {
     Label2.setCaption("Names:");
     Label1.setCaption("Players:");
 
+    // What a screen reader announces: the caption beside each box.
+    Text1.setAccessibleName("Player 1 name");
+    Text2.setAccessibleName("Player 2 name");
+    Text3.setAccessibleName("Play up until");
+    Text5.setAccessibleName("Player 1 score");
+    Text6.setAccessibleName("Player 2 score");
+    Command1.setAccessibleName("Exit");
+
     setFocusOrder({&Text1, &Text2, &Text3, &Command2, &Text5, &Text6, &Command1, &Command3});
 }
 

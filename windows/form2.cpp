@@ -77,6 +77,12 @@ Form2::Form2(forms::Application& app) : Form(app, "Form2") {
     ring(Shape5, kRed);
     ring(Shape6, kTeal);
 
+    Picture1.setAccessibleName("Throw");
+    Picture2.setAccessibleName("Retrieve");
+    Label3.setAccessibleName("Dartboard");
+    txtScore.setAccessibleName("Points");
+    txtwell.setAccessibleName("Comment");
+
     setFocusOrder({&Picture1, &Picture2});
 }
 

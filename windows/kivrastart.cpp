@@ -22,6 +22,8 @@ KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
     });
 
     Picture1.setAlign(1);
+    // No border of its own: the logo and its frame fill the window.
+    Picture1.setBorderStyle(0);
     Picture1.setBackColor(forms::kBlack);
     Picture1.setForeColor(forms::kWindowText);
     Picture1.setPicture(pictures::logo);

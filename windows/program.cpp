@@ -22,6 +22,12 @@ Program::Program(forms::Application& app)
     form2.Label3.onDblClick = [this] { aboutBox(); };
 }
 
+Program::~Program() {
+    app_.unload(kivraStart);
+    app_.unload(form2);
+    app_.unload(form1);
+}
+
 void Program::start() {
     app_.load(kivraStart);
     kivraStart.setVisible(true);

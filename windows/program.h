@@ -12,6 +12,10 @@ namespace velmora {
 class Program {
 public:
     explicit Program(forms::Application& app);
+    // Unloads what is still loaded, so that no view outlives the controls it shows.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // Loads the splash, which centres itself, and shows it; a second later the game takes over.
     void start();

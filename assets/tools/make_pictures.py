@@ -53,7 +53,7 @@ RGB = {k: v for k, v in PALETTE}
 ORDER = [NONE] + [k for k, _ in PALETTE]
 
 BLACK, DKRED, NAVY, TEAL = ".", "R", "N", "T"
-LGREY, DGREY, RED, YELLOW, WHITE, BLUE = "g", "G", "r", "y", "w", "b"
+LGREY, RED, YELLOW, WHITE, BLUE = "g", "r", "y", "w", "b"
 
 
 def blank(w, h, key=NONE):
@@ -162,19 +162,35 @@ def seg_dist(px, py, ax, ay, bx, by):
 # ---------------------------------------------------------------------------
 # Target: yellow, red, yellow rings and a red centre, black outlines.
 # ---------------------------------------------------------------------------
-# Band edges as fractions of the radius, from the outside inwards:
-# (outer radius of band, colour).
+# Each band is (outer radius, colour), from the outside inwards, measured
+# from the picture's centre to a pixel's centre.  The edges sit a little
+# inside the half-pixel steps so that no ring grows a one-pixel spike.
 TARGET_BANDS = {
-    16: [(8.0, BLACK), (7.05, YELLOW), (5.6, BLACK), (4.65, RED),
-         (3.45, BLACK), (2.6, YELLOW), (1.95, BLACK), (1.2, RED)],
-    32: [(16.0, BLACK), (15.0, YELLOW), (11.0, BLACK), (10.0, RED),
-         (7.0, BLACK), (6.0, YELLOW), (3.6, BLACK), (2.7, RED)],
-    48: [(24.0, BLACK), (22.6, YELLOW), (16.6, BLACK), (15.2, RED),
-         (10.6, BLACK), (9.2, YELLOW), (5.6, BLACK), (4.2, RED)],
+    32: [(16.0, BLACK), (14.9, YELLOW), (11.4, BLACK), (10.4, RED),
+         (7.4, BLACK), (6.4, YELLOW), (3.95, BLACK), (3.0, RED)],
+    48: [(24.0, BLACK), (23.0, YELLOW), (17.4, BLACK), (16.4, RED),
+         (11.4, BLACK), (10.4, YELLOW), (5.9, BLACK), (4.9, RED)],
 }
+
+# At 16 x 16 every ring is one pixel wide, and the rings are laid by hand:
+# the top left quarter, which is mirrored into the other three.
+TARGET16_QUARTER = [
+    "     ...",
+    "   ..yyy",
+    "  .yy...",
+    " .yy.rrr",
+    " .y.rr..",
+    ".y.rr.yy",
+    ".y.r.y..",
+    ".y.r.y.r",
+]
 
 
 def target(size):
+    if size == 16:
+        q = TARGET16_QUARTER
+        top = [row + row[::-1] for row in q]
+        return [list(r) for r in top + top[::-1]]
     bands = TARGET_BANDS[size]
     c = size / 2.0
     img = blank(size, size)
@@ -261,18 +277,50 @@ def dart(size):
 # ---------------------------------------------------------------------------
 # Spanner: open jaw at the top right, handle to the bottom left.
 # ---------------------------------------------------------------------------
+SPANNER = {
+    32: dict(head=(22.5, 9.5, 8.5), end=(5.5, 26.5), handle_w=2.8,
+             slot_w=2.9, slot_base=0.8, shade=2.0, neck=9.5, glint=(0.3, 0.9)),
+}
+
+
+def small_spanner():
+    """The 16 x 16 spanner, drawn on whole pixels: at this size an area
+    sampled outline breaks up, so the head, the jaw and the handle are laid
+    out along the diagonals s = x + y (across) and d = x - y (along)."""
+    cx, cy, hr = 11.0, 5.0, 4.1     # head: centre on a pixel corner
+    img = blank(16, 16)
+    for y in range(16):
+        for x in range(16):
+            s, d = x + y, x - y
+            head = math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= hr
+            handle = 14 <= s <= 16 and -11 <= d <= 6 and \
+                not (d == -11 and s != 15)          # rounded end
+            if not (head or handle):
+                continue
+            if 13 <= s <= 17 and d >= 6:             # the jaw opening
+                continue
+            if head:
+                shade = s > 15 and \
+                    math.hypot(x + 1.4 - cx, y + 1.4 - cy) > hr
+                img[y][x] = LGREY if shade else WHITE
+            else:
+                img[y][x] = RED
+    return outline(img)
+
+
 def spanner(size):
-    s = size / 32.0
+    if size == 16:
+        return small_spanner()
+    p = SPANNER[size]
     r2 = math.sqrt(2.0)
-    hx, hy = 21.8 * s, 10.2 * s       # centre of the head
-    head_r = 8.6 * s
-    ex, ey = 5.6 * s, 26.4 * s        # centre of the handle's end
-    handle_w = 3.1 * s
-    slot_w = 3.0 * s                  # half-width of the jaw opening
-    slot_base = 1.0 * s               # where the opening's round bottom is
+    hx, hy, head_r = p["head"]
+    ex, ey = p["end"]
+    handle_w, slot_w, slot_base = p["handle_w"], p["slot_w"], p["slot_base"]
+    length = math.hypot(hx - ex, hy - ey)
 
     def fn(px, py):
         # coordinates along the spanner: u towards the jaw, v across it
+        # (v > 0 on the lower right side)
         u = ((px - hx) - (py - hy)) / r2
         v = ((px - hx) + (py - hy)) / r2
         in_head = math.hypot(px - hx, py - hy) <= head_r
@@ -283,12 +331,19 @@ def spanner(size):
         if (u >= slot_base and abs(v) <= slot_w) or \
                 math.hypot(u - slot_base, v) <= slot_w:
             return NONE
-        if in_head and not (in_handle and u < -head_r * 0.55):
-            # steel head: white, shaded light grey on the lower right
-            return LGREY if v > 0.25 * head_r else WHITE
-        # red handle with a white glint along its upper edge
-        if -v > handle_w * 0.25 and -v < handle_w * 0.75 and u < -head_r - 1.5 * s \
-                and u > -((hx - ex) * r2) + 2.0 * s:
+        if u > -p["neck"]:
+            # steel head: white, shaded light grey on the lower right,
+            # where it falls outside the same circle moved up and left
+            d = p["shade"] / r2
+            if math.hypot(px - hx + d, py - hy + d) > head_r and v > 0:
+                return LGREY
+            if in_handle and not in_head and v > 0:
+                return LGREY
+            return WHITE
+        # red grip with a white glint along its upper left side
+        g = p["glint"]
+        if g and g[0] * handle_w < -v < g[1] * handle_w and \
+                -length + 2.5 < u < -p["neck"] - 1.5:
             return WHITE
         return RED
 
@@ -303,153 +358,182 @@ def spanner(size):
 FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"
 
 
-def text_mask(w, h, text, pointsize, x, y, font=FONT):
-    """Renders text with ImageMagick; returns a w x h list of 0..255."""
+def text_mask(text, pointsize, font=FONT):
+    """Renders text with ImageMagick, trimmed to its ink; returns rows of
+    booleans (True where the letters are)."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "text.pgm")
-        subprocess.run(["convert", "-size", "%dx%d" % (w, h), "xc:black",
+        subprocess.run(["convert", "-background", "black", "-fill", "white",
                         "-font", font, "-pointsize", str(pointsize),
-                        "-fill", "white", "-gravity", "NorthWest",
-                        "-annotate", "+%d+%d" % (x, y), text,
+                        "label:" + text, "-trim", "+repage",
                         "-colorspace", "Gray", "-depth", "8", out],
                        check=True)
         data = open(out, "rb").read()
-    # parse binary PGM (P5)
-    parts, pos = [], 0
-    while len(parts) < 4:
+    # binary PGM: "P5" width height maxval, then one byte a pixel
+    fields, pos = [], 0
+    while len(fields) < 4:
         while data[pos:pos + 1].isspace():
             pos += 1
         start = pos
         while not data[pos:pos + 1].isspace():
             pos += 1
-        parts.append(data[start:pos])
+        fields.append(data[start:pos])
     pos += 1
-    pw, ph = int(parts[1]), int(parts[2])
-    assert (pw, ph) == (w, h)
+    w, h = int(fields[1]), int(fields[2])
     px = data[pos:pos + w * h]
-    return [[px[yy * w + xx] for xx in range(w)] for yy in range(h)]
+    return [[px[y * w + x] >= 128 for x in range(w)] for y in range(h)]
+
+
+def grow(mask, rad):
+    """The mask widened by a disc of radius rad."""
+    h, w = len(mask), len(mask[0])
+    offs = [(dx, dy) for dy in range(-rad, rad + 1)
+            for dx in range(-rad, rad + 1)
+            if dx * dx + dy * dy <= rad * rad + rad]
+    out = [[False] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if mask[y][x]:
+                for dx, dy in offs:
+                    xx, yy = x + dx, y + dy
+                    if 0 <= xx < w and 0 <= yy < h:
+                        out[yy][xx] = True
+    return out
+
+
+def paint(img, mask, key):
+    for y, row in enumerate(mask):
+        for x, on in enumerate(row):
+            if on:
+                img[y][x] = key
+
+
+def logo_dart(W, H, tx, ty, scale):
+    """A dart whose point is at (tx, ty), lying up-left to down-right, as
+    a colour map (None outside the dart)."""
+    r2 = math.sqrt(2.0)
+    L = 126.0 * scale
+    fig = [[None] * W for _ in range(H)]
+    for y in range(H):
+        for x in range(W):
+            px, py = x + 0.5 - tx, y + 0.5 - ty
+            u = (px + py) / r2 / scale       # along the dart
+            v = (px - py) / r2 / scale       # across it
+            av = abs(v)
+            if u < 0 or u * scale > L:
+                continue
+            k = None
+            if u < 20:                                   # steel point
+                if av <= 0.6 + u * 0.1:
+                    k = LGREY if v > 0.9 else BLACK
+            elif u < 54:                                 # knurled barrel
+                hw = min(7.5, 2.6 + (u - 20) * 1.1, 3.0 + (54 - u) * 1.3)
+                if av <= hw:
+                    k = BLACK if int((u - 20) / 5) % 2 else \
+                        (LGREY if v < -hw * 0.45 else WHITE)
+            elif u < 104:                                # shaft
+                if av <= 3.0:
+                    k = RED if v > -1.2 else DKRED
+            if k is None and 80 <= u:                    # flights
+                hw = 3.0 + (24.0 - 3.0) * min(1.0, (u - 80) / 24.0)
+                if av <= hw and u <= 126 - 0.4 * av:
+                    if av <= 1.2:
+                        k = BLACK                        # the flights' spine
+                    elif av < hw * 0.5:
+                        k = WHITE
+                    else:
+                        k = YELLOW
+            fig[y][x] = k
+    return fig
 
 
 def logo():
     W, H = 431, 216
     img = blank(W, H, NAVY)
 
-    # background: a navy field with a thin teal frame
+    # a double frame: teal outside, blue inside
     for y in range(H):
         for x in range(W):
-            if x in (4, W - 5) or y in (4, H - 5):
-                if 4 <= x <= W - 5 and 4 <= y <= H - 5:
-                    img[y][x] = TEAL
+            e = min(x, y, W - 1 - x, H - 1 - y)
+            if e in (4, 5):
+                img[y][x] = TEAL
+            elif e == 8:
+                img[y][x] = BLUE
 
-    # emblem: a target with a dart in its centre
-    cx, cy, R = 104.0, 108.0, 84.0
-    bands = [(1.00, BLACK), (0.96, YELLOW), (0.80, BLACK), (0.76, RED),
-             (0.58, BLACK), (0.54, YELLOW), (0.36, BLACK), (0.32, RED)]
+    # the emblem: a target of yellow and red rings ...
+    cx, cy, R = 96.0, 100.0, 80.0
+    bands = [(1.00, BLACK), (0.965, YELLOW), (0.78, BLACK), (0.745, RED),
+             (0.56, BLACK), (0.525, YELLOW), (0.34, BLACK), (0.305, RED)]
     for y in range(H):
         for x in range(W):
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / R
             for r, k in bands:
                 if d <= r:
                     img[y][x] = k
-    # a big dart stuck in the centre, its flights out to the lower right
-    r2 = math.sqrt(2.0)
-    tx, ty = cx, cy                                  # the point
-    L = 118.0
-    ux, uy = 1 / r2, 1 / r2                          # from point to flights
-
-    def dart_fn(px, py):
-        u = (px - tx) * ux + (py - ty) * uy
-        v = (px - tx) * ux - (py - ty) * uy
-        av = abs(v)
-        if u < 0 or u > L:
-            return None
-        if u < 14:
-            return BLACK if av <= 1.0 + u * 0.08 else None
-        if u < 46:
-            hw = min(6.5, 2.2 + (u - 14) * 0.9, 2.5 + (46 - u) * 1.2)
-            if av <= hw:
-                return BLACK if int((u - 14) / 4) % 2 else WHITE
-            return None
-        if u < 96 and av <= 2.6:
-            return RED
-        fs, ff, fe = 76.0, 98.0, L
-        if fs <= u:
-            hw = 2.6 + (22.0 - 2.6) * min(1.0, (u - fs) / (ff - fs))
-            if av <= hw and u <= fe - 0.35 * av:
-                if av <= 2.6:
-                    return RED if u < 96 else BLACK
-                inner = av < hw * 0.55
-                if v > 0:
-                    return WHITE if inner else YELLOW
-                return YELLOW if inner else WHITE
-        return None
-
-    # draw the dart, outlined: first a black silhouette grown by 2 px
-    fig = [[None] * W for _ in range(H)]
-    for y in range(H):
-        for x in range(W):
-            fig[y][x] = dart_fn(x + 0.5, y + 0.5)
+    # ... with a dart in its centre, flights out to the lower right
+    fig = logo_dart(W, H, cx, cy, 1.04)
+    ink = [[k is not None for k in row] for row in fig]
+    paint(img, grow(ink, 2), BLACK)
     for y in range(H):
         for x in range(W):
             if fig[y][x] is not None:
                 img[y][x] = fig[y][x]
-                continue
-            hit = False
-            for dy in (-2, -1, 0, 1, 2):
-                for dx in (-2, -1, 0, 1, 2):
-                    if abs(dx) + abs(dy) > 3:
-                        continue
-                    xx, yy = x + dx, y + dy
-                    if 0 <= xx < W and 0 <= yy < H and fig[yy][xx] is not None:
-                        hit = True
-            if hit:
-                img[y][x] = BLACK
 
-    # lettering: "Kivra" in yellow with a black outline and a red shadow
-    tx0, ty0, ps = 206, 44, 100
-    m = text_mask(W, H, "Kivra", ps, tx0, ty0)
-    ink = [[m[y][x] >= 128 for x in range(W)] for y in range(H)]
+    # the name, "Kivra": yellow letters outlined in black over a dark red
+    # drop shadow, centred in the space right of the emblem
+    left, right = 192, W - 16
+    size = 120
+    while True:            # the largest lettering that fits
+        text = text_mask("Kivra", size)
+        th, tw = len(text), len(text[0])
+        if tw <= right - left - 10:
+            break
+        size -= 2
+    x0 = left + (right - left - tw) // 2 - 3
+    y0 = 96 - th // 2
+    ink = [[False] * W for _ in range(H)]
+    for y in range(th):
+        for x in range(tw):
+            if text[y][x]:
+                ink[y0 + y][x0 + x] = True
+    sh = 5
+    shadow = [[False] * W for _ in range(H)]
+    for y in range(H - sh):
+        for x in range(W - sh):
+            shadow[y + sh][x + sh] = ink[y][x]
+    paint(img, grow(shadow, 2), BLACK)
+    paint(img, shadow, DKRED)
+    paint(img, grow(ink, 2), BLACK)
+    paint(img, ink, YELLOW)
 
-    def grow(mask, rad):
-        out = [[False] * W for _ in range(H)]
-        offs = [(dx, dy) for dy in range(-rad, rad + 1)
-                for dx in range(-rad, rad + 1) if dx * dx + dy * dy <= rad * rad + rad]
-        for y in range(H):
-            for x in range(W):
-                if mask[y][x]:
-                    for dx, dy in offs:
-                        xx, yy = x + dx, y + dy
-                        if 0 <= xx < W and 0 <= yy < H:
-                            out[yy][xx] = True
-        return out
-
-    sh = 6
-    shadow = [[(0 <= y - sh and 0 <= x - sh and ink[y - sh][x - sh])
-               for x in range(W)] for y in range(H)]
-    shadow_o = grow(shadow, 3)
-    ink_o = grow(ink, 3)
-    for y in range(H):
-        for x in range(W):
-            if shadow_o[y][x]:
-                img[y][x] = BLACK
-    for y in range(H):
-        for x in range(W):
-            if shadow[y][x]:
-                img[y][x] = DKRED
-    for y in range(H):
-        for x in range(W):
-            if ink_o[y][x]:
-                img[y][x] = BLACK
-    for y in range(H):
-        for x in range(W):
-            if ink[y][x]:
-                img[y][x] = YELLOW
-
-    # an underline rule below the name
-    for y in range(162, 168):
-        for x in range(214, 414):
-            img[y][x] = BLACK if y in (162, 167) or x in (214, 413) else RED
+    # a red rule under the name
+    ry = y0 + th + 16
+    for y in range(ry, ry + 6):
+        for x in range(x0 + 2, x0 + tw - 2):
+            edge = y in (ry, ry + 5) or x in (x0 + 2, x0 + tw - 3)
+            img[y][x] = BLACK if edge else RED
     return img
+
+
+# ---------------------------------------------------------------------------
+# The scalable desktop icon: the same target as filled discs, largest first.
+# ---------------------------------------------------------------------------
+SVG_DISCS = [(16.0, BLACK), (15.0, YELLOW), (11.5, BLACK), (10.5, RED),
+             (7.5, BLACK), (6.5, YELLOW), (4.0, BLACK), (3.0, RED)]
+
+
+def write_svg(path):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!-- VelMora: a target of yellow and red rings outlined in'
+             ' black. Drawn by assets/tools/make_pictures.py -->',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"'
+             ' viewBox="0 0 32 32">']
+    for r, k in SVG_DISCS:
+        lines.append('  <circle cx="16" cy="16" r="%g" fill="%s"/>'
+                     % (r, RGB[k]))
+    lines.append('</svg>')
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 # ---------------------------------------------------------------------------
@@ -462,6 +546,7 @@ def main():
     out["kivra_logo"] = logo()
     for name, img in out.items():
         write_xpm(os.path.join(ASSETS, name + ".xpm"), name, img)
+    write_svg(os.path.join(ASSETS, "velmora.svg"))
     for n in (16, 32, 48):
         img = out["target%d" % n] if n != 48 else target(48)
         write_png(os.path.join(ASSETS, "icons", "%dx%d" % (n, n),

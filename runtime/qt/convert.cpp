@@ -1,0 +1,34 @@
+#include "runtime/qt/convert.h"
+
+#include <QImage>
+
+namespace forms::qt {
+
+QColor toQColor(Color color, const QPalette& palette) {
+    // A system colour is the window's usual one, also while the window is disabled.
+    if (color == kWindowText) return palette.color(QPalette::Active, QPalette::WindowText);
+    if (isSystemColor(color)) return palette.color(QPalette::Active, QPalette::Window);
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont toQFont(const Font& font, const QFont& base) {
+    QFont result = base;
+    if (!font.name.empty()) result.setFamily(toQString(font.name));
+    if (font.points > 0) result.setPixelSize(qRound(font.points * 96.0 / 72.0));
+    result.setBold(font.bold);
+    return result;
+}
+
+QPixmap toPixmap(const char* const* xpm) {
+    return xpm != nullptr ? QPixmap::fromImage(QImage(xpm)) : QPixmap();
+}
+
+QIcon toIcon(const Picture& picture) {
+    QIcon icon;
+    if (picture.large != nullptr) icon.addPixmap(toPixmap(picture.large));
+    if (picture.small != nullptr) icon.addPixmap(toPixmap(picture.small));
+    return icon;
+}
+
+}  // namespace forms::qt

@@ -1,0 +1,152 @@
+#include "runtime/qt/formwindow.h"
+
+#include <QCloseEvent>
+
+#include "runtime/application.h"
+#include "runtime/qt/convert.h"
+#include "runtime/qt/widgets.h"
+
+namespace forms::qt {
+
+namespace {
+
+Qt::WindowFlags flagsFor(const Form& form) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (form.borderStyle() == 0) flags |= Qt::FramelessWindowHint;
+    // A window with no task-bar button: a borderless one is a splash, any other a tool window.
+    if (!form.showInTaskbar()) flags |= form.borderStyle() == 0 ? Qt::SplashScreen : Qt::Tool;
+    return flags;
+}
+
+QWidget* makeWidget(Control& control, QWidget* parent) {
+    switch (control.kind()) {
+        case ControlKind::Frame:
+            return new FrameWidget(static_cast<Frame&>(control), parent);
+        case ControlKind::Label:
+            return new LabelWidget(static_cast<Label&>(control), parent);
+        case ControlKind::TextBox:
+            return new TextBoxWidget(static_cast<TextBox&>(control), parent);
+        case ControlKind::CheckBox:
+            return new CheckBoxWidget(static_cast<CheckBox&>(control), parent);
+        case ControlKind::CommandButton:
+            return new CommandButtonWidget(static_cast<CommandButton&>(control), parent);
+        case ControlKind::PictureBox:
+            return new PictureBoxWidget(static_cast<PictureBox&>(control), parent);
+        case ControlKind::Image:
+            return new ImageWidget(static_cast<Image&>(control), parent);
+        case ControlKind::Shape:
+            return new ShapeWidget(static_cast<Shape&>(control), parent);
+        case ControlKind::Timer:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Form& form) : QWidget(nullptr, flagsFor(form)), form_(form) {
+    setObjectName(toQString(form.name()));
+    setWindowTitle(toQString(form.caption()));
+    if (form.icon()) setWindowIcon(toIcon(form.icon()));
+    if (form.backColor()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, toQColor(*form.backColor(), p));
+        setPalette(p);
+    }
+    setAutoFillBackground(true);
+    build();
+    placeWindow();
+    setEnabled(form.enabled());
+    form.setView(this);
+}
+
+FormWindow::~FormWindow() {
+    release();
+}
+
+void FormWindow::build() {
+    // Containers come before what they hold in every layout, so a container's widget exists
+    // when its controls are made.
+    for (Control* control : form_.controls()) {
+        if (control->kind() == ControlKind::Timer) {
+            timers_.push_back(new TimerBinding(static_cast<Timer&>(*control), this));
+            continue;
+        }
+        QWidget* parent =
+            control->container() != nullptr ? widgets_.at(control->container()) : this;
+        widgets_[control] = makeWidget(*control, parent);
+    }
+    // An earlier control lies above a later one: raise them from the last to the first.
+    for (auto it = form_.controls().rbegin(); it != form_.controls().rend(); ++it) {
+        if (QWidget* widget = widgetFor(**it)) widget->raise();
+    }
+    const std::vector<Control*>& order = form_.focusOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(widgetFor(*order[i - 1]), widgetFor(*order[i]));
+    }
+}
+
+void FormWindow::placeWindow() {
+    // The layout places the window's inside; the window system adds its border outside it.
+    setGeometry(toPixelRect(form_.clientLeft(), form_.clientTop(), form_.clientWidth(),
+                            form_.clientHeight()));
+}
+
+QWidget* FormWindow::widgetFor(const Control& control) const {
+    const auto it = widgets_.find(&control);
+    return it != widgets_.end() ? it->second : nullptr;
+}
+
+void FormWindow::release() {
+    if (released_) return;
+    released_ = true;
+    for (TimerBinding* timer : timers_) timer->stop();
+    for (Control* control : form_.controls()) control->setView(nullptr);
+    form_.setView(nullptr);
+}
+
+void FormWindow::formChanged(Property property) {
+    switch (property) {
+        case Property::Visible:
+            setVisible(form_.visible());
+            for (TimerBinding* timer : timers_) timer->sync();
+            break;
+        case Property::Enabled:
+            setEnabled(form_.enabled());
+            break;
+        case Property::Left:
+        case Property::Top:
+        case Property::Geometry:
+            placeWindow();
+            break;
+        default:
+            break;
+    }
+}
+
+FrameMargins FormWindow::frameMargins() const {
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return {(inner.left() - outer.left()) * kTwipsPerPixel,
+            (inner.top() - outer.top()) * kTwipsPerPixel,
+            (outer.right() - inner.right()) * kTwipsPerPixel,
+            (outer.bottom() - inner.bottom()) * kTwipsPerPixel};
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!form_.focusOrder().empty()) {
+        if (QWidget* first = widgetFor(*form_.focusOrder().front()); first && first->isVisible()) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    for (TimerBinding* timer : timers_) timer->sync();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // Nothing is saved, so the close box ends the game at once, with no question asked.
+    event->accept();
+    form_.app().end();
+}
+
+}  // namespace forms::qt

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <unordered_map>
+
+#include "runtime/form.h"
+
+namespace forms::qt {
+
+class TimerBinding;
+
+// The top-level window of a form, holding one widget per control.
+class FormWindow : public QWidget, public FormView {
+public:
+    explicit FormWindow(Form& form);
+    ~FormWindow() override;
+
+    void formChanged(Property property) override;
+    FrameMargins frameMargins() const override;
+
+    // The widget that shows a control; nullptr for a timer.
+    QWidget* widgetFor(const Control& control) const;
+    // Drops the model's links to this window's views before the window goes, and stops timers.
+    void release();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void placeWindow();
+
+    Form& form_;
+    std::unordered_map<const Control*, QWidget*> widgets_;
+    std::vector<TimerBinding*> timers_;
+    bool released_ = false;
+};
+
+}  // namespace forms::qt

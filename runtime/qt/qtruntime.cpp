@@ -1,0 +1,84 @@
+#include "runtime/qt/qtruntime.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "runtime/control.h"
+#include "runtime/form.h"
+#include "runtime/qt/convert.h"
+#include "runtime/qt/formwindow.h"
+
+namespace forms::qt {
+
+void setUpToolkit(QApplication& app) {
+    // One style everywhere, so the layouts fit the same on every desktop.
+    app.setStyle(QStyleFactory::create("Fusion"));
+    // The faces the windows ask for, by what stands in for them here; with none installed Qt
+    // falls back to its own default, and the program still runs.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"});
+    QFont::insertSubstitutions("Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"});
+    // The controls' default: a sans face small enough for every caption of the layouts.
+    QFont base("MS Sans Serif");
+    base.setStyleHint(QFont::SansSerif);
+    base.setPixelSize(11);
+    app.setFont(base);
+    // Unloading the splash leaves no window for a moment; only the program's end quits.
+    app.setQuitOnLastWindowClosed(false);
+}
+
+QtWindowSystem::~QtWindowSystem() {
+    for (auto& [form, window] : windows_) delete window;
+}
+
+void QtWindowSystem::attach(Form& form) {
+    if (windows_.contains(&form)) return;
+    windows_[&form] = new FormWindow(form);
+}
+
+void QtWindowSystem::detach(Form& form) {
+    const auto it = windows_.find(&form);
+    if (it == windows_.end()) return;
+    FormWindow* window = it->second;
+    windows_.erase(it);
+    window->release();
+    window->hide();
+    // A handler of this form may still be running: the window goes when it has returned.
+    window->deleteLater();
+}
+
+void QtWindowSystem::quit() {
+    QCoreApplication::exit(0);
+}
+
+FormWindow* QtWindowSystem::windowFor(const Form& form) const {
+    const auto it = windows_.find(&form);
+    return it != windows_.end() ? it->second : nullptr;
+}
+
+QWidget* QtWindowSystem::widgetFor(const Control& control) const {
+    const FormWindow* window = windowFor(control.form());
+    return window != nullptr ? window->widgetFor(control) : nullptr;
+}
+
+void QtMessageBox::show(std::string_view prompt, int style, std::string_view title) {
+    QMessageBox box(style == kInformation ? QMessageBox::Information : QMessageBox::NoIcon,
+                    toQString(std::string(title)), toQString(std::string(prompt)), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+int QtScreen::width() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().width() * kTwipsPerPixel : 0;
+}
+
+int QtScreen::height() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() * kTwipsPerPixel : 0;
+}
+
+}  // namespace forms::qt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QApplication>
+
+#include <unordered_map>
+
+#include "runtime/services.h"
+
+namespace forms {
+class Control;
+}
+
+namespace forms::qt {
+
+class FormWindow;
+
+// Fonts, style and quitting as the forms expect them. Call once, after QApplication exists.
+void setUpToolkit(QApplication& app);
+
+// Builds a FormWindow for each form that loads.
+class QtWindowSystem : public WindowSystem {
+public:
+    ~QtWindowSystem() override;
+    void attach(Form& form) override;
+    void detach(Form& form) override;
+    void quit() override;
+
+    // The window of a loaded form and the widget of one of its controls, or nullptr.
+    FormWindow* windowFor(const Form& form) const;
+    QWidget* widgetFor(const Control& control) const;
+
+private:
+    std::unordered_map<const Form*, FormWindow*> windows_;
+};
+
+// A QMessageBox with the information icon and one OK button, modal to every window.
+class QtMessageBox : public MessageBox {
+public:
+    void show(std::string_view prompt, int style, std::string_view title) override;
+};
+
+// The primary screen, in twips.
+class QtScreen : public Screen {
+public:
+    int width() const override;
+    int height() const override;
+};
+
+}  // namespace forms::qt
