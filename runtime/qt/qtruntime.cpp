@@ -50,7 +50,7 @@ void QtWindowSystem::detach(Form& form) {
 }
 
 void QtWindowSystem::quit() {
-    QCoreApplication::exit(0);
+    quit_();
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {

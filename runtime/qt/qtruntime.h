@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <unordered_map>
 
 #include "runtime/services.h"
@@ -20,7 +21,12 @@ void setUpToolkit(QApplication& app);
 // Builds a FormWindow for each form that loads.
 class QtWindowSystem : public WindowSystem {
 public:
+    // What ending the program does once every window is gone: by default, leave the event loop.
+    explicit QtWindowSystem(std::function<void()> quit = [] { QCoreApplication::exit(0); })
+        : quit_(std::move(quit)) {}
     ~QtWindowSystem() override;
+    QtWindowSystem(const QtWindowSystem&) = delete;
+    QtWindowSystem& operator=(const QtWindowSystem&) = delete;
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;
@@ -30,6 +36,7 @@ public:
     QWidget* widgetFor(const Control& control) const;
 
 private:
+    std::function<void()> quit_;
     std::unordered_map<const Form*, FormWindow*> windows_;
 };
 

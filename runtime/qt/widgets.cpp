@@ -75,10 +75,6 @@ FrameWidget::FrameWidget(Frame& frame, QWidget* parent) : QGroupBox(parent), fra
     setUpView(*this, frame, *this);
 }
 
-FrameWidget::~FrameWidget() {
-    frame_.setView(nullptr);
-}
-
 void FrameWidget::propertyChanged(Property property) {
     applyCommon(*this, frame_, property);
 }
@@ -126,10 +122,6 @@ LabelWidget::LabelWidget(Label& label, QWidget* parent) : QLabel(parent), label_
     setUpView(*this, label, *this);
 }
 
-LabelWidget::~LabelWidget() {
-    label_.setView(nullptr);
-}
-
 void LabelWidget::propertyChanged(Property property) {
     if (property == Property::Caption)
         setText(toQString(label_.caption()));
@@ -153,10 +145,6 @@ TextBoxWidget::TextBoxWidget(TextBox& box, QWidget* parent) : QLineEdit(parent),
     setCursorPosition(0);
     connect(this, &QLineEdit::textEdited, this, &TextBoxWidget::userEdited);
     setUpView(*this, box, *this);
-}
-
-TextBoxWidget::~TextBoxWidget() {
-    box_.setView(nullptr);
 }
 
 void TextBoxWidget::userEdited(const QString& text) {
@@ -187,10 +175,6 @@ CheckBoxWidget::CheckBoxWidget(CheckBox& box, QWidget* parent) : QCheckBox(paren
     setUpView(*this, box, *this);
 }
 
-CheckBoxWidget::~CheckBoxWidget() {
-    box_.setView(nullptr);
-}
-
 void CheckBoxWidget::propertyChanged(Property property) {
     if (property == Property::Value)
         setChecked(box_.value() == 1);
@@ -211,10 +195,6 @@ CommandButtonWidget::CommandButtonWidget(CommandButton& button, QWidget* parent)
     if (accessibleName().isEmpty()) setAccessibleName(toQString(button.caption()).remove('&'));
 }
 
-CommandButtonWidget::~CommandButtonWidget() {
-    button_.setView(nullptr);
-}
-
 void CommandButtonWidget::propertyChanged(Property property) {
     if (property == Property::Caption)
         setText(toQString(button_.caption()));
@@ -228,10 +208,6 @@ PictureBoxWidget::PictureBoxWidget(PictureBox& box, QWidget* parent)
     : QWidget(parent), box_(box), pixmap_(toPixmap(box.picture().large)) {
     setFocusPolicy(box.align() == 0 ? Qt::StrongFocus : Qt::NoFocus);
     setUpView(*this, box, *this);
-}
-
-PictureBoxWidget::~PictureBoxWidget() {
-    box_.setView(nullptr);
 }
 
 void PictureBoxWidget::propertyChanged(Property property) {
@@ -278,10 +254,6 @@ ImageWidget::ImageWidget(Image& image, QWidget* parent)
     setUpView(*this, image, *this);
 }
 
-ImageWidget::~ImageWidget() {
-    image_.setView(nullptr);
-}
-
 void ImageWidget::propertyChanged(Property property) {
     applyCommon(*this, image_, property);
 }
@@ -297,10 +269,6 @@ ShapeWidget::ShapeWidget(Shape& shape, QWidget* parent) : QWidget(parent), shape
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setUpView(*this, shape, *this);
-}
-
-ShapeWidget::~ShapeWidget() {
-    shape_.setView(nullptr);
 }
 
 void ShapeWidget::propertyChanged(Property property) {
@@ -339,10 +307,6 @@ TimerBinding::TimerBinding(Timer& timer, QObject* parent) : QObject(parent), tim
     qtimer_.setTimerType(Qt::PreciseTimer);
     timer.setView(this);
     sync();
-}
-
-TimerBinding::~TimerBinding() {
-    timer_.setView(nullptr);
 }
 
 void TimerBinding::sync() {

@@ -14,7 +14,9 @@
 namespace forms::qt {
 
 // One widget per control kind. Each is the control's view: the model tells it what changed,
-// and it hands the user's input back to the model through forms::input.
+// and it hands the user's input back to the model through forms::input. The FormWindow that
+// holds them drops the model's links to them before any is destroyed, and a widget never
+// touches its control once that is done.
 
 // What every control's widget does with the properties all controls share.
 void applyCommon(QWidget& widget, const Control& control, Property property);
@@ -22,7 +24,6 @@ void applyCommon(QWidget& widget, const Control& control, Property property);
 class FrameWidget : public QGroupBox, public ControlView {
 public:
     FrameWidget(Frame& frame, QWidget* parent);
-    ~FrameWidget() override;
     void propertyChanged(Property property) override;
 
 protected:
@@ -36,7 +37,6 @@ private:
 class LabelWidget : public QLabel, public ControlView {
 public:
     LabelWidget(Label& label, QWidget* parent);
-    ~LabelWidget() override;
     void propertyChanged(Property property) override;
 
 protected:
@@ -49,7 +49,6 @@ private:
 class TextBoxWidget : public QLineEdit, public ControlView {
 public:
     TextBoxWidget(TextBox& box, QWidget* parent);
-    ~TextBoxWidget() override;
     void propertyChanged(Property property) override;
 
 private:
@@ -60,7 +59,6 @@ private:
 class CheckBoxWidget : public QCheckBox, public ControlView {
 public:
     CheckBoxWidget(CheckBox& box, QWidget* parent);
-    ~CheckBoxWidget() override;
     void propertyChanged(Property property) override;
 
 private:
@@ -70,7 +68,6 @@ private:
 class CommandButtonWidget : public QPushButton, public ControlView {
 public:
     CommandButtonWidget(CommandButton& button, QWidget* parent);
-    ~CommandButtonWidget() override;
     void propertyChanged(Property property) override;
 
 private:
@@ -80,7 +77,6 @@ private:
 class PictureBoxWidget : public QWidget, public ControlView {
 public:
     PictureBoxWidget(PictureBox& box, QWidget* parent);
-    ~PictureBoxWidget() override;
     void propertyChanged(Property property) override;
     // Where the inside begins: the picture and the box's own controls are placed from there.
     static int inset(const PictureBox& box) { return box.borderStyle() == 1 ? 2 : 0; }
@@ -98,7 +94,6 @@ private:
 class ImageWidget : public QWidget, public ControlView {
 public:
     ImageWidget(Image& image, QWidget* parent);
-    ~ImageWidget() override;
     void propertyChanged(Property property) override;
 
 protected:
@@ -112,7 +107,6 @@ private:
 class ShapeWidget : public QWidget, public ControlView {
 public:
     ShapeWidget(Shape& shape, QWidget* parent);
-    ~ShapeWidget() override;
     void propertyChanged(Property property) override;
 
 protected:
@@ -126,7 +120,6 @@ private:
 class TimerBinding : public QObject, public ControlView {
 public:
     TimerBinding(Timer& timer, QObject* parent);
-    ~TimerBinding() override;
     void propertyChanged(Property property) override;
     void stop() { qtimer_.stop(); }
     void sync();

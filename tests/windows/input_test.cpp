@@ -1,0 +1,170 @@
+// The windows driven as a user drives them: keys and clicks through QTest.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "game/rules.h"
+#include "rendered.h"
+
+namespace velmora {
+namespace {
+
+using testing_support::Rendered;
+using testing_support::ScriptedRandom;
+
+struct Card : ::testing::Test, Rendered {
+    void SetUp() override {
+        QWidget& card = window(form1);
+        card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    }
+    QLineEdit& box(forms::TextBox& text) { return static_cast<QLineEdit&>(widget(text)); }
+};
+
+TEST_F(Card, TheCardOpensWithTheFocusInTheFirstName) {
+    EXPECT_EQ(QApplication::focusWidget(), &widget(form1.Text1));
+}
+
+TEST_F(Card, ANinthCharacterOfANameIsRefused) {
+    QTest::keyClicks(&box(form1.Text1), "Alexandra");
+    EXPECT_EQ(form1.Text1.text(), "Alexandr");
+    EXPECT_EQ(box(form1.Text1).text(), "Alexandr");
+    box(form1.Text1).selectAll();
+    QTest::keyClicks(&box(form1.Text1), "Zoe");
+    EXPECT_EQ(form1.Text1.text(), "Zoe");
+}
+
+TEST_F(Card, TheScoreBoxesTakeTheFocusButRefuseTyping) {
+    for (forms::TextBox* score : {&form1.Text5, &form1.Text6}) {
+        SCOPED_TRACE(score->name());
+        box(*score).setFocus();
+        EXPECT_TRUE(box(*score).hasFocus());
+        QTest::keyClicks(&box(*score), "99");
+        QTest::keyClick(&box(*score), Qt::Key_Backspace);
+        EXPECT_EQ(score->text(), "0");
+        EXPECT_EQ(box(*score).text(), "0");
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(Card, TypingATargetRunsNoRuleButTheNextWinCheckReadsIt) {
+    box(form1.Text3).selectAll();
+    QTest::keyClicks(&box(form1.Text3), "5");
+    EXPECT_EQ(form1.Text3.text(), "5");
+    EXPECT_TRUE(messages.shown.empty());
+    QTest::mouseClick(&widget(form1.Command2), Qt::LeftButton);
+    random.values = {ScriptedRandom::forDraw(6, 20)};
+    QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].prompt, " is the winner!");
+}
+
+TEST_F(Card, TabVisitsTheControlsInOrder) {
+    const forms::Control* order[] = {&form1.Text2, &form1.Text3,    &form1.Command2, &form1.Text5,
+                                     &form1.Text6, &form1.Command1, &form1.Command3, &form1.Text1};
+    for (const forms::Control* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &widget(*next)) << next->name();
+    }
+}
+
+TEST_F(Card, AltXPressesExit) {
+    EXPECT_EQ(static_cast<QPushButton&>(widget(form1.Command1)).shortcut(),
+              QKeySequence(Qt::ALT | Qt::Key_X));
+    EXPECT_EQ(QApplication::activeWindow(), &window(form1));
+    QTest::keySequence(&window(form1), QKeySequence(Qt::ALT | Qt::Key_X));
+    // A button pressed by its access key shows itself pressed a moment before it clicks.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.shown.empty(); }, 2000));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Kivra VelMora");
+    EXPECT_TRUE(app.ended());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(windows.windowFor(form1), nullptr);  // unloaded: every window closed
+}
+
+TEST_F(Card, BeforeStartTheBoardIgnoresClicksAndDoubleClicks) {
+    QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
+    QTest::mouseDClick(&widget(form2.Label3), Qt::LeftButton);
+    EXPECT_EQ(form2.arrow.left(), 5800.0f);
+    EXPECT_TRUE(messages.shown.empty());
+
+    QTest::mouseClick(&widget(form1.Command2), Qt::LeftButton);
+    QTest::mouseDClick(&widget(form2.Label3), Qt::LeftButton, {}, QPoint(200, 30));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].prompt,
+              std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail);
+}
+
+TEST_F(Card, AWholeMatchIsPlayedByClicksAndTypingAlone) {
+    QTest::keyClicks(QApplication::focusWidget(), "Ann");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "<b>Bob");
+    box(form1.Text3).selectAll();
+    QTest::keyClicks(&box(form1.Text3), "60");
+    QTest::mouseClick(&widget(form1.Command2), Qt::LeftButton);
+    EXPECT_FALSE(widget(form1.Command2).isEnabled());
+    EXPECT_EQ(static_cast<QLabel&>(widget(form1.lblGo)).text(), "Ann's go");
+
+    random.values = {ScriptedRandom::forDraw(5, 20)};
+    int throws = 0;
+    while (messages.shown.empty() && throws < 50) {
+        QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
+        QTest::mouseClick(&widget(form2.Picture2), Qt::LeftButton);
+        ++throws;
+    }
+    // Five points a dart, three darts a turn: Ann reaches 60 with her twelfth dart.
+    EXPECT_EQ(throws, 12 + 9);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].prompt, "Ann is the winner!");
+    EXPECT_EQ(form1.Text6.text(), "45");
+    EXPECT_TRUE(widget(form1.Command2).isEnabled());
+    EXPECT_EQ(static_cast<QLabel&>(widget(form1.lblGo)).text(), "<b>Bob's go");
+    EXPECT_EQ(static_cast<QLabel&>(widget(form1.lblGo)).textFormat(), Qt::PlainText);
+}
+
+TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::WindowModality modality = Qt::NonModal;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        format = box->textFormat();
+        modality = box->windowModality();
+        buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    forms::qt::QtMessageBox().show("<b>Ann</b> is the winner!", 64, "VelMora Winner");
+    EXPECT_EQ(title, "VelMora Winner");
+    EXPECT_EQ(text, "<b>Ann</b> is the winner!");
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST(Accessibility, EveryControlAUserActsOnHasAName) {
+    Rendered r;
+    const forms::Control* acted[] = {&r.form1.Text1,    &r.form1.Text2,    &r.form1.Text3,
+                                     &r.form1.Text5,    &r.form1.Text6,    &r.form1.Command1,
+                                     &r.form1.Command2, &r.form1.Command3, &r.form2.Picture1,
+                                     &r.form2.Picture2, &r.form2.Label3};
+    for (const forms::Control* control : acted) {
+        EXPECT_FALSE(r.widget(*control).accessibleName().isEmpty()) << control->name();
+    }
+    EXPECT_EQ(r.widget(r.form1.Command1).accessibleName(), "Exit");
+    EXPECT_EQ(r.widget(r.form2.Picture1).accessibleName(), "Throw");
+}
+
+}  // namespace
+}  // namespace velmora

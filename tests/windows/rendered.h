@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "runtime/qt/formwindow.h"
+#include "runtime/qt/qtruntime.h"
+#include "support/headless.h"
+
+namespace testing_support {
+
+// The whole game in real widgets, with a recording message box and a scripted generator.
+struct Rendered {
+    forms::RecordingMessageBox messages;
+    ScriptedRandom random;
+    forms::qt::QtScreen screen;
+    int quits = 0;
+    // Leaving the event loop would make every later modal box of the run return at once.
+    forms::qt::QtWindowSystem windows{[this] { ++quits; }};
+    forms::Application app{{messages, random, screen, windows}};
+    velmora::Program program{app};
+    velmora::Form1& form1 = program.form1;
+    velmora::Form2& form2 = program.form2;
+
+    Rendered() {
+        program.start();
+        program.kivraStart.Timer1.fire();
+        QApplication::processEvents();
+    }
+
+    ~Rendered() {
+        // Windows of unloaded forms go once their handlers are done: before the forms do.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QWidget& window(const forms::Form& form) const { return *windows.windowFor(form); }
+    QWidget& widget(const forms::Control& control) const { return *windows.widgetFor(control); }
+
+    // The window as painted, in device pixels.
+    static QImage shot(QWidget& w) {
+        return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The colour at a point given in logical pixels.
+    static QColor at(const QImage& image, double x, double y) {
+        const double ratio = image.devicePixelRatio();
+        return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    }
+};
+
+}  // namespace testing_support
