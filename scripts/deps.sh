@@ -31,6 +31,6 @@ need_packages() {
 }
 
 # What building the game takes, and the fonts it shows its texts in.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dseg fonts-liberation)
+BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev fonts-dseg fonts-liberation)
 # What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream)

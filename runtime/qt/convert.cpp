@@ -8,8 +8,8 @@ QColor toQColor(Color color, const QPalette& palette) {
     // A system colour is the window's usual one, also while the window is disabled.
     if (color == kWindowText) return palette.color(QPalette::Active, QPalette::WindowText);
     if (isSystemColor(color)) return palette.color(QPalette::Active, QPalette::Window);
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
+    return {static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+            static_cast<int>((color >> 16) & 0xFF)};
 }
 
 QFont toQFont(const Font& font, const QFont& base) {

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 #include "runtime/application.h"
 #include "runtime/qt/convert.h"
 #include "runtime/qt/widgets.h"
@@ -77,9 +79,10 @@ void FormWindow::build() {
         widgets_[control] = makeWidget(*control, parent);
     }
     // An earlier control lies above a later one: raise them from the last to the first.
-    for (auto it = form_.controls().rbegin(); it != form_.controls().rend(); ++it) {
-        if (QWidget* widget = widgetFor(**it)) widget->raise();
-    }
+    const std::vector<Control*>& controls = form_.controls();
+    std::for_each(controls.rbegin(), controls.rend(), [this](const Control* control) {
+        if (QWidget* widget = widgetFor(*control)) widget->raise();
+    });
     const std::vector<Control*>& order = form_.focusOrder();
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(widgetFor(*order[i - 1]), widgetFor(*order[i]));
@@ -135,7 +138,9 @@ FrameMargins FormWindow::frameMargins() const {
 
 void FormWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A window that opens comes to the front with the keyboard, as a new window does.
     if (!form_.focusOrder().empty()) {
+        activateWindow();
         if (QWidget* first = widgetFor(*form_.focusOrder().front()); first && first->isVisible()) {
             first->setFocus(Qt::OtherFocusReason);
         }

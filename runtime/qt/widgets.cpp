@@ -79,7 +79,7 @@ void FrameWidget::propertyChanged(Property property) {
     applyCommon(*this, frame_, property);
 }
 
-void FrameWidget::paintEvent(QPaintEvent*) {
+void FrameWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QFontMetrics metrics(font());
     const QRect box = rect().adjusted(0, metrics.height() / 2, -1, -1);
@@ -214,7 +214,7 @@ void PictureBoxWidget::propertyChanged(Property property) {
     applyCommon(*this, box_, property);
 }
 
-void PictureBoxWidget::paintEvent(QPaintEvent*) {
+void PictureBoxWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const int in = inset(box_);
     const QRect inside = rect().adjusted(in, in, -in, -in);
@@ -258,7 +258,7 @@ void ImageWidget::propertyChanged(Property property) {
     applyCommon(*this, image_, property);
 }
 
-void ImageWidget::paintEvent(QPaintEvent*) {
+void ImageWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap_);
 }
@@ -275,7 +275,7 @@ void ShapeWidget::propertyChanged(Property property) {
     applyCommon(*this, shape_, property);
 }
 
-void ShapeWidget::paintEvent(QPaintEvent*) {
+void ShapeWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QColor border = toQColor(shape_.borderColor(), palette());
     const double penWidth = shape_.borderWidth();
@@ -314,7 +314,7 @@ void TimerBinding::sync() {
     if (!timer_.running()) qtimer_.stop();
 }
 
-void TimerBinding::propertyChanged(Property) {
+void TimerBinding::propertyChanged(Property /*property*/) {
     sync();
 }
 

@@ -121,7 +121,7 @@ TEST_F(Runtime, AfterEndNoEventRunsAndNoBoxShows) {
 
 class MarginView : public FormView {
 public:
-    void formChanged(Property) override {}
+    void formChanged(Property /*property*/) override {}
     FrameMargins frameMargins() const override { return {60, 300, 60, 60}; }
 };
 

@@ -128,7 +128,8 @@ TEST_F(Card, AWholeMatchIsPlayedByClicksAndTypingAlone) {
 }
 
 TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
-    QString title, text;
+    QString title;
+    QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::TextFormat format = Qt::AutoText;
     Qt::WindowModality modality = Qt::NonModal;
