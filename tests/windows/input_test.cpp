@@ -1,5 +1,6 @@
 // The windows driven as a user drives them: keys and clicks through QTest.
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -165,6 +166,43 @@ TEST(Accessibility, EveryControlAUserActsOnHasAName) {
     }
     EXPECT_EQ(r.widget(r.form1.Command1).accessibleName(), "Exit");
     EXPECT_EQ(r.widget(r.form2.Picture1).accessibleName(), "Throw");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(CloseBox, OfEitherWindowEndsTheGameAtOnce) {
+    for (int which = 0; which < 2; ++which) {
+        testing_support::Rendered r;
+        QWidget& window = which == 0 ? r.window(r.form1) : r.window(r.form2);
+        EXPECT_TRUE(window.close());
+        EXPECT_TRUE(r.app.ended()) << which;
+        EXPECT_EQ(r.quits, 1);
+        EXPECT_TRUE(r.messages.shown.empty());  // no thank-you box: the user asked to go
+        EXPECT_EQ(r.windows.windowFor(r.form1), nullptr);
+        EXPECT_EQ(r.windows.windowFor(r.form2), nullptr);
+    }
+}
+
+TEST(Splash, IsABorderlessCentredWindowWithoutATaskBarButton) {
+    forms::RecordingMessageBox messages;
+    testing_support::ScriptedRandom random;
+    forms::qt::QtScreen screen;
+    forms::qt::QtWindowSystem windows{[] {}};
+    forms::Application app{{messages, random, screen, windows}};
+    Program program{app};
+    program.start();
+    QWidget& splash = *windows.windowFor(program.kivraStart);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.windowFlags() & Qt::WindowType_Mask, Qt::SplashScreen);
+    const QRect available = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(splash.size(), QSize(432, 216));
+    EXPECT_EQ(splash.geometry().center(), available.center()) << splash.geometry().x();
+    EXPECT_EQ(windows.windowFor(program.form1), nullptr);  // not before its second is up
 }
 
 }  // namespace
