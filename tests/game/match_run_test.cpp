@@ -26,14 +26,14 @@ public:
     std::uint64_t now = 0;
 };
 
-// The whole program with a real generator.
-struct Rig {
-    forms::RecordingMessageBox messages;
+struct WithRealRandom {
     TickingClock clock;
     forms::ClockSeededRandom random{clock, 7};
-    testing_support::FakeScreen screen;
-    testing_support::RecordingWindowSystem windows;
-    forms::Application app{{messages, random, screen, windows}};
+};
+
+// The whole program with the real generator.
+struct Rig : WithRealRandom, testing_support::FakeApp {
+    Rig() : FakeApp(random) {}
     Program program{app};
     Form1& form1 = program.form1;
     Form2& form2 = program.form2;

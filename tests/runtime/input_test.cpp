@@ -8,9 +8,8 @@
 namespace forms {
 namespace {
 
-using testing_support::FakeScreen;
-using testing_support::RecordingWindowSystem;
-using testing_support::ScriptedRandom;
+using testing_support::FakeApp;
+using testing_support::WithScriptedRandom;
 
 class TestForm : public Form {
 public:
@@ -23,17 +22,12 @@ public:
 };
 
 // A shown form with a name box in a frame, a button, a picture and a label, counting events.
-struct Rig {
-    RecordingMessageBox messages;
-    ScriptedRandom random;
-    FakeScreen screen;
-    RecordingWindowSystem windows;
-    Application app{{messages, random, screen, windows}};
+struct Rig : WithScriptedRandom, FakeApp {
     TestForm form{app};
     int changes = 0;
     int clicks = 0;
 
-    Rig() {
+    Rig() : FakeApp(random) {
         form.name.place(&form.frame, 0, 0, 100, 100);
         form.name.setMaxLength(8);
         form.name.onChange = [this] { ++changes; };

@@ -9,9 +9,8 @@
 namespace forms {
 namespace {
 
-using testing_support::FakeScreen;
-using testing_support::RecordingWindowSystem;
-using testing_support::ScriptedRandom;
+using testing_support::FakeApp;
+using testing_support::WithScriptedRandom;
 
 class TestForm : public Form {
 public:
@@ -21,12 +20,8 @@ public:
     Timer timer{*this, "timer"};
 };
 
-struct Runtime : ::testing::Test {
-    RecordingMessageBox messages;
-    ScriptedRandom random;
-    FakeScreen screen;
-    RecordingWindowSystem windows;
-    Application app{{messages, random, screen, windows}};
+struct Runtime : ::testing::Test, WithScriptedRandom, FakeApp {
+    Runtime() : FakeApp(random) {}
     TestForm form{app};
 };
 

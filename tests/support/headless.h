@@ -55,13 +55,24 @@ public:
     int quits = 0;
 };
 
-// The whole program on the model, with fakes for every service.
-struct Headless {
+// An application on fakes of every service but the generator, which comes first.
+struct FakeApp {
+    explicit FakeApp(forms::Random& random) : app{{messages, random, screen, windows}} {}
+
     forms::RecordingMessageBox messages;
-    ScriptedRandom random;
     FakeScreen screen;
     RecordingWindowSystem windows;
-    forms::Application app{{messages, random, screen, windows}};
+    forms::Application app;
+};
+
+struct WithScriptedRandom {
+    ScriptedRandom random;
+};
+
+// The whole program on the model, with fakes for every service.
+struct Headless : WithScriptedRandom, FakeApp {
+    Headless() : FakeApp(random) {}
+
     velmora::Program program{app};
     velmora::Form1& form1 = program.form1;
     velmora::Form2& form2 = program.form2;
