@@ -1,9 +1,9 @@
 // The windows driven as a user drives them: keys and clicks through QTest.
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
