@@ -25,6 +25,8 @@ void setUpToolkit(QApplication& app) {
     base.setStyleHint(QFont::SansSerif);
     base.setPixelSize(11);
     app.setFont(base);
+    // A steady caret: a blinking one would wake the program twice a second while it waits.
+    QApplication::setCursorFlashTime(0);
     // Unloading the splash leaves no window for a moment; only the program's end quits.
     app.setQuitOnLastWindowClosed(false);
 }
