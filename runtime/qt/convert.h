@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QRect>
@@ -43,6 +44,7 @@ QColor toQColor(Color color, const QPalette& palette);
 // screen; high-density screens scale the whole window.
 QFont toQFont(const Font& font, const QFont& base);
 
+QImage toImage(const char* const* xpm);
 QPixmap toPixmap(const char* const* xpm);
 QIcon toIcon(const Picture& picture);
 

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The game against the toolkit's floor, in one run: a private Xvfb, then velmora_bench
+# alternating game and floor runs, then callgrind's instruction counts of a Throw.
+#
+#   bench/run.sh [--build DIR] [--game PATH] [--markdown FILE] [--callgrind-reps N]
+#                [--session-bus] [velmora_bench options: --runs N --idle-seconds S --throws N ...]
+#
+# DIR is a build folder configured with -DVELMORA_BUILD_BENCH=ON (default: build-ci beside
+# this folder); the game is DIR/velmora unless --game names another. The table goes to stdout
+# and, as Markdown, to FILE (default: a file in the run's temporary folder, printed at the end).
+# --session-bus gives both programs a private D-Bus session bus, as a desktop session has;
+# without it they run as under a bare Xvfb, where the accessibility bridge finds no bus.
+# Everything this script starts is ended when it ends, however it ends. It prints figures and
+# judges none: its exit status says only whether everything could be measured.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build="$here/../build-ci"
+game=""
+markdown=""
+reps=10
+session_bus=0
+pass=()
+while (($#)); do
+    case "$1" in
+        --build) build=$2; shift 2 ;;
+        --game) game=$2; shift 2 ;;
+        --markdown) markdown=$2; shift 2 ;;
+        --callgrind-reps) reps=$2; shift 2 ;;
+        --session-bus) session_bus=1; shift ;;
+        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+        *) pass+=("$1"); shift ;;
+    esac
+done
+build=$(cd "$build" && pwd)
+game=${game:-$build/velmora}
+floor=$build/bench/velmora_floor
+bench=$build/bench/velmora_bench
+cost=$build/bench/throw_cost
+for f in "$game" "$floor" "$bench"; do
+    [[ -x $f ]] || { echo "run.sh: $f is missing: configure with -DVELMORA_BUILD_BENCH=ON and build" >&2; exit 2; }
+done
+command -v Xvfb >/dev/null || { echo "run.sh: Xvfb is missing (Debian: xvfb)" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
+markdown=${markdown:-$work/results.md}
+xvfb_pid=""
+bench_pid=""
+bus_pid=""
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [[ -n $bench_pid ]] && kill -0 "$bench_pid" 2>/dev/null; then
+        kill -TERM "$bench_pid" 2>/dev/null || true
+        wait "$bench_pid" 2>/dev/null || true
+    fi
+    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill -TERM "$xvfb_pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [[ -n $bus_pid ]] && kill -0 "$bus_pid" 2>/dev/null; then
+        kill -TERM "$bus_pid" 2>/dev/null || true
+        wait "$bus_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work/cg"
+    # The logs stay when something failed; after a good run only the table does.
+    if ((status == 0)); then
+        find "$work" -mindepth 1 -maxdepth 1 ! -path "$markdown" -exec rm -rf {} +
+        [[ -e $markdown && $markdown == "$work"/* ]] || rmdir "$work" 2>/dev/null || true
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# --- Instructions first: no display needed, the offscreen platform paints in memory.
+cg_arg=()
+if [[ -x $cost ]] && command -v valgrind >/dev/null; then
+    for what in game floor; do
+        mkdir -p "$work/cg/$what"
+        echo "callgrind: throw_cost $what ($reps repetitions)..."
+        QT_QPA_PLATFORM=offscreen timeout --kill-after=10 600 \
+            valgrind --tool=callgrind --collect-atstart=no \
+                --callgrind-out-file="$work/cg/$what/cg.%p" \
+                "$cost" "$what" "$reps" >"$work/callgrind-$what.log" 2>&1 \
+            || { echo "run.sh: callgrind of throw_cost $what failed; see $work/callgrind-$what.log" >&2; exit 1; }
+    done
+    cg_arg=(--callgrind "$work/cg")
+else
+    echo "run.sh: no throw_cost or no valgrind: the instruction counts are left out" >&2
+fi
+
+# --- A private X server on a free display, which it chooses and tells.
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1000); do
+    display=$(head -n1 "$work/display" 2>/dev/null || true)
+    [[ -n $display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.01
+done
+[[ -n $display ]] || { echo "run.sh: Xvfb did not start; see $work/xvfb.log" >&2; exit 1; }
+echo "Xvfb :$display (pid $xvfb_pid), logs in $work"
+
+# --- A private session bus, when asked for.
+if ((session_bus)); then
+    command -v dbus-daemon >/dev/null || { echo "run.sh: dbus-daemon is missing (Debian: dbus-daemon)" >&2; exit 2; }
+    : >"$work/bus"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
+        >"$work/dbus.log" 2>&1 &
+    bus_pid=$!
+    address=""
+    for _ in $(seq 1000); do
+        address=$(head -n1 "$work/bus" 2>/dev/null || true)
+        [[ -n $address ]] && break
+        kill -0 "$bus_pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    [[ -n $address ]] || { echo "run.sh: dbus-daemon did not start; see $work/dbus.log" >&2; exit 1; }
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    echo "session bus $address (pid $bus_pid)"
+else
+    unset DBUS_SESSION_BUS_ADDRESS
+fi
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+mkdir -p "$work/logs"
+DISPLAY=":$display" timeout --signal=TERM --kill-after=15 3600 \
+    "$bench" --game "$game" --floor "$floor" --log-dir "$work/logs" \
+        --markdown "$markdown" "${cg_arg[@]}" "${pass[@]}" &
+bench_pid=$!
+wait "$bench_pid"
+bench_pid=""
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+
+echo
+echo "--- $markdown"
+cat "$markdown"
