@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -10,6 +11,9 @@
 #include "runtime/form.h"
 #include "runtime/qt/convert.h"
 #include "runtime/qt/formwindow.h"
+
+// The information sign of the message boxes.
+#include "assets/information32.xpm"
 
 namespace forms::qt {
 
@@ -66,9 +70,15 @@ QWidget* QtWindowSystem::widgetFor(const Control& control) const {
 }
 
 void QtMessageBox::show(std::string_view prompt, int style, std::string_view title) {
-    QMessageBox box(style == kInformation ? QMessageBox::Information : QMessageBox::NoIcon,
-                    toQString(std::string(title)), toQString(std::string(prompt)), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, toQString(std::string(title)),
+                    toQString(std::string(prompt)));
     box.setTextFormat(Qt::PlainText);
+    // Our own sign and a plain OK: the standard icon and the standard button's icon would load
+    // the desktop's icon theme, which held a fifth of the program's memory at its peak.
+    if (style == kInformation) box.setIconPixmap(toPixmap(information32_xpm));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -131,7 +131,8 @@ TEST_F(Card, AWholeMatchIsPlayedByClicksAndTypingAlone) {
 TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
     QString title;
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QImage icon;
+    QString button;
     Qt::TextFormat format = Qt::AutoText;
     Qt::WindowModality modality = Qt::NonModal;
     int buttons = 0;
@@ -140,16 +141,21 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->text();
-        icon = box->icon();
+        icon = box->iconPixmap().toImage();
         format = box->textFormat();
         modality = box->windowModality();
         buttons = static_cast<int>(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
+        button = box->buttons().value(0)->text();
+        QTest::keyClick(box, Qt::Key_Return);
     });
     forms::qt::QtMessageBox().show("<b>Ann</b> is the winner!", 64, "VelMora Winner");
     EXPECT_EQ(title, "VelMora Winner");
     EXPECT_EQ(text, "<b>Ann</b> is the winner!");
-    EXPECT_EQ(icon, QMessageBox::Information);
+    // The information sign: white on a blue disc.
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.pixelColor(16, 16), QColor(Qt::white));
+    EXPECT_EQ(icon.pixelColor(8, 16), QColor(0, 0, 255));
+    EXPECT_EQ(button, "OK");
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_EQ(buttons, 1);
