@@ -37,3 +37,5 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick desktop-fil
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
+# What the benchmark adds: an X client library with XTest, and callgrind.
+BENCH_PACKAGES=(libxcb1-dev libxcb-xtest0-dev valgrind)
