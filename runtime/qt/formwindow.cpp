@@ -111,7 +111,10 @@ void FormWindow::release() {
 void FormWindow::formChanged(Property property) {
     switch (property) {
         case Property::Visible:
-            setVisible(form_.visible());
+            if (form_.visible())
+                open();
+            else
+                hide();
             for (TimerBinding* timer : timers_) timer->sync();
             break;
         case Property::Enabled:
@@ -136,8 +139,21 @@ FrameMargins FormWindow::frameMargins() const {
             (outer.bottom() - inner.bottom()) * kTwipsPerPixel};
 }
 
-void FormWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void FormWindow::open() {
+    if (isVisible()) return;
+    // Qt shows a window's controls before it maps the window, and the first control shown
+    // starts the accessibility bridge, a synchronous round on the session bus: the window
+    // appeared only after it. So the window is mapped first, then its controls are shown.
+    std::vector<QWidget*> controls;
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && !widget->isHidden()) {
+            widget->hide();
+            controls.push_back(widget);
+        }
+    }
+    show();
+    for (QWidget* widget : controls) widget->show();
     // A window that opens comes to the front with the keyboard, as a new window does.
     if (!form_.focusOrder().empty()) {
         activateWindow();
@@ -145,7 +161,6 @@ void FormWindow::showEvent(QShowEvent* event) {
             first->setFocus(Qt::OtherFocusReason);
         }
     }
-    for (TimerBinding* timer : timers_) timer->sync();
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

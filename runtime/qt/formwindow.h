@@ -26,9 +26,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
+    // Shows the window, then its controls, and gives it the keyboard.
+    void open();
     void build();
     void placeWindow();
 
