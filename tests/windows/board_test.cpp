@@ -131,7 +131,6 @@ TEST_F(Board, TheScoreboardIsGreenAndWhiteOnBlack) {
         }
         EXPECT_GT(black, image.width() * image.height() / 2);
         EXPECT_GT(ink, 10);
-        image.save(QString("/tmp/%1.png").arg(e.label->name().c_str()));
     }
 }
 
