@@ -282,13 +282,14 @@ void ShapeWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(penWidth > 0 ? QPen(border, penWidth) : QPen(Qt::NoPen));
     painter.setBrush(shape_.fillStyle() == 0 ? QBrush(toQColor(shape_.fillColor(), palette()))
                                              : QBrush(Qt::NoBrush));
-    // The box in exact logical pixels, relative to this widget's whole-pixel origin, so that
-    // shapes that share a centre in twips share it on screen at any scale.
-    const QRectF box(toPixels(shape_.left()) - x(), toPixels(shape_.top()) - y(),
-                     toPixels(shape_.width()), toPixels(shape_.height()));
     // The border lies inside the shape's edge.
     const double half = penWidth / 2;
     if (shape_.shape() == ShapeKind::Circle) {
+        // The box in exact logical pixels from the whole pixel the widget starts at, so that
+        // circles that share a centre in twips share it on screen at any scale.
+        const QRectF box(toPixels(shape_.left()) - toWholePixels(shape_.left()),
+                         toPixels(shape_.top()) - toWholePixels(shape_.top()),
+                         toPixels(shape_.width()), toPixels(shape_.height()));
         const double diameter = std::min(box.width(), box.height());
         const QRectF circle(box.center().x() - diameter / 2, box.center().y() - diameter / 2,
                             diameter, diameter);
