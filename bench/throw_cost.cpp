@@ -30,13 +30,13 @@
 #include <string>
 #include <string_view>
 
+#include "program/program.h"
 #include "runtime/application.h"
 #include "runtime/input.h"
 #include "runtime/qt/formwindow.h"
 #include "runtime/qt/qtruntime.h"
 #include "runtime/random.h"
-#include "runtime/recordingmessagebox.h"
-#include "windows/program.h"
+#include "support/recordingmessagebox.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int runGame(QApplication& qapp, int repetitions) {
     forms::qt::setUpToolkit(qapp);
     // The real generator and screen; a box that is recorded, so that a win does not wait
     // for a click that never comes.
-    forms::RecordingMessageBox messages;
+    testing_support::RecordingMessageBox messages;
     forms::SystemClock clock;
     forms::ClockSeededRandom random{clock, clock.ticks()};
     forms::qt::QtScreen screen;

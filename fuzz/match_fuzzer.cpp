@@ -76,7 +76,7 @@ std::string shown(std::string_view text) {
 
 // The whole program with fakes for every service but the generator.
 struct Rig {
-    forms::RecordingMessageBox messages;
+    testing_support::RecordingMessageBox messages;
     testing_support::FakeClock clock;
     forms::ClockSeededRandom random{clock, 0x5EED};
     testing_support::FakeScreen screen;

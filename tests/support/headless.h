@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "program/program.h"
 #include "runtime/application.h"
 #include "runtime/form.h"
-#include "runtime/recordingmessagebox.h"
-#include "windows/program.h"
+#include "support/recordingmessagebox.h"
 
 namespace testing_support {
 
@@ -59,7 +59,7 @@ public:
 struct FakeApp {
     explicit FakeApp(forms::Random& random) : app{{messages, random, screen, windows}} {}
 
-    forms::RecordingMessageBox messages;
+    testing_support::RecordingMessageBox messages;
     FakeScreen screen;
     RecordingWindowSystem windows;
     forms::Application app;

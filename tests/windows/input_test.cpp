@@ -194,7 +194,7 @@ TEST(CloseBox, OfEitherWindowEndsTheGameAtOnce) {
 }
 
 TEST(Splash, IsABorderlessCentredWindowWithoutATaskBarButton) {
-    forms::RecordingMessageBox messages;
+    testing_support::RecordingMessageBox messages;
     testing_support::ScriptedRandom random;
     forms::qt::QtScreen screen;
     forms::qt::QtWindowSystem windows{[] {}};

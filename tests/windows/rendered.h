@@ -12,7 +12,7 @@ namespace testing_support {
 
 // The whole game in real widgets, with a recording message box and a scripted generator.
 struct Rendered {
-    forms::RecordingMessageBox messages;
+    testing_support::RecordingMessageBox messages;
     ScriptedRandom random;
     forms::qt::QtScreen screen;
     int quits = 0;

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "game/config.h"
+#include "program/program.h"
 #include "runtime/qt/host.h"
 #include "windows/pictures.h"
-#include "windows/program.h"
 
 int main(int argc, char** argv) {
     if (!forms::qt::displayAvailable()) {

@@ -1,4 +1,4 @@
-#include "windows/program.h"
+#include "program/program.h"
 
 #include <cmath>
 #include <string>

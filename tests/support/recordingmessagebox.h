@@ -6,11 +6,11 @@
 
 #include "runtime/services.h"
 
-namespace forms {
+namespace testing_support {
 
 // Records each box instead of showing it, as if OK were pressed at once. onShow runs while
 // the box would be open, so a test can look at the state at that moment.
-class RecordingMessageBox : public MessageBox {
+class RecordingMessageBox : public forms::MessageBox {
 public:
     struct Shown {
         std::string prompt;
@@ -27,4 +27,4 @@ public:
     std::function<void(const Shown&)> onShow;
 };
 
-}  // namespace forms
+}  // namespace testing_support
