@@ -117,7 +117,10 @@ std::string snapshot(const Rig& rig) {
                     out += static_cast<const forms::CommandButton*>(c)->caption();
                     break;
                 case forms::ControlKind::CheckBox:
-                    out += std::to_string(static_cast<const forms::CheckBox*>(c)->value());
+                    out += static_cast<const forms::CheckBox*>(c)->value() ==
+                                   forms::CheckValue::Checked
+                               ? '1'
+                               : '0';
                     break;
                 default:
                     break;
@@ -420,8 +423,7 @@ private:
         return "totals " + shown(f1.Text5.text()) + " / " + shown(f1.Text6.text()) + ", target " +
                shown(f1.Text3.text()) + ", player " + shown(f2.player.caption()) + ", goes " +
                shown(f2.goes.caption()) + ", score " + shown(f2.txtScore.caption()) + ", boxes " +
-               std::to_string(f1.Check1.value()) + std::to_string(f1.Check2.value()) +
-               std::to_string(f1.Check3.value());
+               testing_support::dartBoxes(f1);
     }
 
     void checkMatch() {
@@ -452,9 +454,7 @@ private:
                     (points && *points >= 1 && *points <= 20 && integerText(*points) == score),
                 "the scoreboard says %s", shown(score).c_str());
 
-        const std::string boxes = std::to_string(f1.Check1.value()) +
-                                  std::to_string(f1.Check2.value()) +
-                                  std::to_string(f1.Check3.value());
+        const std::string boxes = testing_support::dartBoxes(f1);
         REQUIRE(boxes == model_.boxes, "the dart boxes are %s, the darts thrown make %s",
                 boxes.c_str(), model_.boxes.c_str());
 

@@ -18,6 +18,8 @@ namespace {
 constexpr int kDartSteps = 134;
 constexpr float kDartStep = 30;
 constexpr int kMaxTotal = 32767;
+constexpr auto Checked = forms::CheckValue::Checked;
+constexpr auto Unchecked = forms::CheckValue::Unchecked;
 
 // The integer part of scale * r + 1 in single precision, kept in 1..scale for any r the
 // generator may return.
@@ -67,11 +69,11 @@ void Rules::Throw() {
     if (equals(f2.player.caption(), 1)) f1.lblGo.setCaption(f1.Text1.text() + "'s go");
     if (equals(f2.player.caption(), 2)) f1.lblGo.setCaption(f1.Text2.text() + "'s go");
 
-    if (equals(f2.goes.caption(), 1)) f1.Check1.setValue(0);
-    if (equals(f2.goes.caption(), 2)) f1.Check2.setValue(0);
-    if (equals(f2.goes.caption(), 3)) f1.Check1.setValue(1);
-    if (equals(f2.goes.caption(), 3)) f1.Check2.setValue(1);
-    if (equals(f2.goes.caption(), 3)) f1.Check3.setValue(1);
+    if (equals(f2.goes.caption(), 1)) f1.Check1.setValue(Unchecked);
+    if (equals(f2.goes.caption(), 2)) f1.Check2.setValue(Unchecked);
+    if (equals(f2.goes.caption(), 3)) f1.Check1.setValue(Checked);
+    if (equals(f2.goes.caption(), 3)) f1.Check2.setValue(Checked);
+    if (equals(f2.goes.caption(), 3)) f1.Check3.setValue(Checked);
 
     if (equals(f2.goes.caption(), 3)) f2.goes.setCaption("0");
 }
@@ -93,9 +95,9 @@ void Rules::initialSetUp() {
 }
 
 void Rules::Start() {
-    form1_.Check1.setValue(1);
-    form1_.Check2.setValue(1);
-    form1_.Check3.setValue(1);
+    form1_.Check1.setValue(Checked);
+    form1_.Check2.setValue(Checked);
+    form1_.Check3.setValue(Checked);
     form1_.lblGo.setCaption(form1_.Text1.text() + "'s go");
     form1_.Command2.setEnabled(false);
     form2_.setEnabled(true);
@@ -124,7 +126,7 @@ void Rules::Exit() {
     app_.msgBox(std::string("Thankyou for playing Kivra Velmora, in return for this product being "
                             "freeware, please send your comments and suggestions to Kivra at ") +
                     kContactEmail,
-                forms::kInformation, "Kivra VelMora");
+                forms::MsgBoxStyle::Information, "Kivra VelMora");
     app_.end();
 }
 
@@ -138,7 +140,7 @@ void Rules::winCheck(int player) {
     if (!target) return;
     const std::string winner = name.text();
     if (realRead(total.text()) >= *target) {
-        app_.msgBox(winner + " is the winner!", forms::kInformation, "VelMora Winner");
+        app_.msgBox(winner + " is the winner!", forms::MsgBoxStyle::Information, "VelMora Winner");
     }
     if (realRead(total.text()) >= *target) form1_.Command2.setEnabled(true);
 }

@@ -52,7 +52,7 @@ void Program::splashTimer() {
 
 void Program::aboutBox() {
     app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
-                forms::kInformation, "Kivra VelMora");
+                forms::MsgBoxStyle::Information, "Kivra VelMora");
 }
 
 }  // namespace velmora

@@ -29,7 +29,7 @@ void Application::end() {
     services_.windowSystem.quit();
 }
 
-void Application::msgBox(std::string_view prompt, int style, std::string_view title) {
+void Application::msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
     if (ended_) return;
     services_.messageBox.show(prompt, style, title);
 }

@@ -30,7 +30,7 @@ public:
     void end();
     bool ended() const { return ended_; }
 
-    void msgBox(std::string_view prompt, int style, std::string_view title);
+    void msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title);
     Random& random() const { return services_.random; }
     const Screen& screen() const { return services_.screen; }
 

@@ -12,9 +12,7 @@ public:
     // An '&' marks the access key: "E&xit" is pressed by Alt+X.
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption) {
-        if (caption == caption_) return;
-        caption_ = std::move(caption);
-        changed(Property::Caption);
+        assign(caption_, std::move(caption), Property::Caption);
     }
 
     Handler onClick;

@@ -1,5 +1,7 @@
 #include "runtime/control.h"
 
+#include <stdexcept>
+
 #include "runtime/form.h"
 
 namespace forms {
@@ -10,36 +12,20 @@ Control::Control(Form& form, std::string_view name, ControlKind kind)
 }
 
 void Control::place(Control* container, float left, float top, int width, int height) {
+    // A view is built inside its container's view: moving it to another one is not a place.
+    if (form_.loaded() && container != container_) {
+        throw std::logic_error(form_.name() + "." + name_ +
+                               ": the container cannot change once the form is loaded");
+    }
+    if (container == container_ && left == left_ && top == top_ && width == width_ &&
+        height == height_)
+        return;
     container_ = container;
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
     changed(Property::Geometry);
-}
-
-void Control::setLeft(float left) {
-    if (left == left_) return;
-    left_ = left;
-    changed(Property::Left);
-}
-
-void Control::setTop(float top) {
-    if (top == top_) return;
-    top_ = top;
-    changed(Property::Top);
-}
-
-void Control::setVisible(bool visible) {
-    if (visible == visible_) return;
-    visible_ = visible;
-    changed(Property::Visible);
-}
-
-void Control::setEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    changed(Property::Enabled);
 }
 
 void Control::changed(Property property) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "runtime/types.h"
 
@@ -29,7 +30,8 @@ public:
     ControlKind kind() const { return kind_; }
     Form& form() const { return form_; }
 
-    // nullptr: the control sits on the form itself.
+    // nullptr: the control sits on the form itself. The container is fixed once the form is
+    // loaded; the place may change.
     Control* container() const { return container_; }
     void place(Control* container, float left, float top, int width, int height);
 
@@ -37,22 +39,33 @@ public:
     float top() const { return top_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    void setLeft(float left);
-    void setTop(float top);
+    void setLeft(float left) { assign(left_, left, Property::Left); }
+    void setTop(float top) { assign(top_, top, Property::Top); }
 
     bool visible() const { return visible_; }
-    void setVisible(bool visible);
+    void setVisible(bool visible) { assign(visible_, visible, Property::Visible); }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) { assign(enabled_, enabled, Property::Enabled); }
 
     // What a screen reader announces for a control a user acts on.
     const std::string& accessibleName() const { return accessibleName_; }
-    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+    void setAccessibleName(std::string name) {
+        assign(accessibleName_, std::move(name), Property::AccessibleName);
+    }
 
     ControlView* view() const { return view_; }
     void setView(ControlView* view) { view_ = view; }
 
 protected:
+    // Every property write of every control kind: store a changed value and tell the view;
+    // an equal value changes nothing and tells nobody.
+    template <class T>
+    bool assign(T& field, T value, Property property) {
+        if (field == value) return false;
+        field = std::move(value);
+        changed(property);
+        return true;
+    }
     void changed(Property property) const;
     // Runs an event handler unless the program has ended.
     void raise(const Handler& handler) const;

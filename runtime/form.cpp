@@ -1,12 +1,57 @@
 #include "runtime/form.h"
 
+#include <stdexcept>
+
 #include "runtime/application.h"
 
 namespace forms {
 
 Form::Form(Application& app, std::string_view name) : app_(app), name_(name) {}
 
+void Form::setCaption(std::string caption) {
+    if (caption == caption_) return;
+    caption_ = std::move(caption);
+    changed(Property::Caption);
+}
+
+void Form::layoutOnly(const char* property) const {
+    if (loaded_) {
+        throw std::logic_error(name_ + "." + property +
+                               " is part of the layout: it cannot change once the form is loaded");
+    }
+}
+
+void Form::setBorderStyle(BorderStyle style) {
+    layoutOnly("BorderStyle");
+    borderStyle_ = style;
+}
+
+void Form::setShowInTaskbar(bool show) {
+    layoutOnly("ShowInTaskbar");
+    showInTaskbar_ = show;
+}
+
+void Form::setFocusOrder(std::vector<Control*> order) {
+    layoutOnly("focus order");
+    focusOrder_ = std::move(order);
+}
+
+void Form::setBackColor(Color color) {
+    if (backColor_ == color) return;
+    backColor_ = color;
+    changed(Property::BackColor);
+}
+
+void Form::setIcon(Picture icon) {
+    if (icon == icon_) return;
+    icon_ = icon;
+    changed(Property::Icon);
+}
+
 void Form::setClientGeometry(int left, int top, int width, int height) {
+    if (left == clientLeft_ && top == clientTop_ && width == clientWidth_ &&
+        height == clientHeight_)
+        return;
     clientLeft_ = left;
     clientTop_ = top;
     clientWidth_ = width;
@@ -32,12 +77,16 @@ int Form::height() const {
 }
 
 void Form::setLeft(int left) {
-    clientLeft_ = left + margins().left;
+    const int clientLeft = left + margins().left;
+    if (clientLeft == clientLeft_) return;
+    clientLeft_ = clientLeft;
     changed(Property::Left);
 }
 
 void Form::setTop(int top) {
-    clientTop_ = top + margins().top;
+    const int clientTop = top + margins().top;
+    if (clientTop == clientTop_) return;
+    clientTop_ = clientTop;
     changed(Property::Top);
 }
 

@@ -41,7 +41,7 @@ public:
     const std::vector<Control*>& controls() const { return controls_; }
 
     const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    void setCaption(std::string caption);
 
     // The inside of the window (its client area) on the screen, as the layout places it.
     int clientLeft() const { return clientLeft_; }
@@ -58,19 +58,20 @@ public:
     int width() const;
     int height() const;
 
-    // 0 no border and no title bar, 2 a sizable border (the default).
-    int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int style) { borderStyle_ = style; }
+    // What kind of window it is: these three are part of the layout and are refused once
+    // the form is loaded.
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style);
     bool showInTaskbar() const { return showInTaskbar_; }
-    void setShowInTaskbar(bool show) { showInTaskbar_ = show; }
-    std::optional<Color> backColor() const { return backColor_; }
-    void setBackColor(Color color) { backColor_ = color; }
-    Picture icon() const { return icon_; }
-    void setIcon(Picture icon) { icon_ = icon; }
-
+    void setShowInTaskbar(bool show);
     // The controls that take the keyboard focus, in order; the first has it when the window opens.
     const std::vector<Control*>& focusOrder() const { return focusOrder_; }
-    void setFocusOrder(std::vector<Control*> order) { focusOrder_ = std::move(order); }
+    void setFocusOrder(std::vector<Control*> order);
+
+    std::optional<Color> backColor() const { return backColor_; }
+    void setBackColor(Color color);
+    Picture icon() const { return icon_; }
+    void setIcon(Picture icon);
 
     bool loaded() const { return loaded_; }
     bool visible() const { return visible_; }
@@ -92,6 +93,8 @@ private:
     friend class Application;
     void add(Control& control) { controls_.push_back(&control); }
     void changed(Property property) const;
+    // Throws std::logic_error once the form is loaded: the property is part of the layout.
+    void layoutOnly(const char* property) const;
     FrameMargins margins() const;
 
     Application& app_;
@@ -103,7 +106,7 @@ private:
     int clientTop_ = 0;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
-    int borderStyle_ = 2;
+    BorderStyle borderStyle_ = BorderStyle::Sizable;
     bool showInTaskbar_ = true;
     std::optional<Color> backColor_;
     Picture icon_;

@@ -10,7 +10,9 @@ public:
     Frame(Form& form, std::string_view name) : Control(form, name, ControlKind::Frame) {}
 
     const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    void setCaption(std::string caption) {
+        assign(caption_, std::move(caption), Property::Caption);
+    }
 
 private:
     std::string caption_;

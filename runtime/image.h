@@ -10,7 +10,7 @@ public:
     Image(Form& form, std::string_view name) : Control(form, name, ControlKind::Image) {}
 
     Picture picture() const { return picture_; }
-    void setPicture(Picture picture) { picture_ = picture; }
+    void setPicture(Picture picture) { assign(picture_, picture, Property::Picture); }
 
 private:
     Picture picture_;

@@ -6,8 +6,6 @@
 
 namespace forms {
 
-enum class Alignment { Left = 0, Right = 1, Center = 2 };
-
 // Shows its caption as plain text, never as markup.
 class Label : public Control {
 public:
@@ -15,26 +13,26 @@ public:
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption) {
-        if (caption == caption_) return;
-        caption_ = std::move(caption);
-        changed(Property::Caption);
+        assign(caption_, std::move(caption), Property::Caption);
     }
 
     Alignment alignment() const { return alignment_; }
-    void setAlignment(Alignment alignment) { alignment_ = alignment; }
-    // 0 none, 1 a fixed single border.
-    int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int style) { borderStyle_ = style; }
-    // 0 transparent, 1 opaque.
-    int backStyle() const { return backStyle_; }
-    void setBackStyle(int style) { backStyle_ = style; }
+    void setAlignment(Alignment alignment) { assign(alignment_, alignment, Property::Alignment); }
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style) { assign(borderStyle_, style, Property::BorderStyle); }
+    BackStyle backStyle() const { return backStyle_; }
+    void setBackStyle(BackStyle style) { assign(backStyle_, style, Property::BackStyle); }
     // Unset colours are the run time's defaults.
     std::optional<Color> backColor() const { return backColor_; }
-    void setBackColor(Color color) { backColor_ = color; }
+    void setBackColor(Color color) {
+        assign(backColor_, std::optional<Color>(color), Property::BackColor);
+    }
     std::optional<Color> foreColor() const { return foreColor_; }
-    void setForeColor(Color color) { foreColor_ = color; }
+    void setForeColor(Color color) {
+        assign(foreColor_, std::optional<Color>(color), Property::ForeColor);
+    }
     const Font& font() const { return font_; }
-    void setFont(Font font) { font_ = std::move(font); }
+    void setFont(Font font) { assign(font_, std::move(font), Property::Font); }
 
     // Raised by a user's double click (see input.h).
     Handler onDblClick;
@@ -43,8 +41,8 @@ public:
 private:
     std::string caption_;
     Alignment alignment_ = Alignment::Left;
-    int borderStyle_ = 0;
-    int backStyle_ = 1;
+    BorderStyle borderStyle_ = BorderStyle::None;
+    BackStyle backStyle_ = BackStyle::Opaque;
     std::optional<Color> backColor_;
     std::optional<Color> foreColor_;
     Font font_;

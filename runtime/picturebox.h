@@ -13,25 +13,27 @@ public:
     PictureBox(Form& form, std::string_view name) : Control(form, name, ControlKind::PictureBox) {}
 
     Picture picture() const { return picture_; }
-    void setPicture(Picture picture) { picture_ = picture; }
-    // 1: docked to the top edge of the form, full width.
-    int align() const { return align_; }
-    void setAlign(int align) { align_ = align; }
-    // 0 none, 1 a fixed border.
-    int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int style) { borderStyle_ = style; }
+    void setPicture(Picture picture) { assign(picture_, picture, Property::Picture); }
+    Align align() const { return align_; }
+    void setAlign(Align align) { assign(align_, align, Property::Align); }
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style) { assign(borderStyle_, style, Property::BorderStyle); }
     std::optional<Color> backColor() const { return backColor_; }
-    void setBackColor(Color color) { backColor_ = color; }
+    void setBackColor(Color color) {
+        assign(backColor_, std::optional<Color>(color), Property::BackColor);
+    }
     std::optional<Color> foreColor() const { return foreColor_; }
-    void setForeColor(Color color) { foreColor_ = color; }
+    void setForeColor(Color color) {
+        assign(foreColor_, std::optional<Color>(color), Property::ForeColor);
+    }
 
     Handler onClick;
     void raiseClick() const { raise(onClick); }
 
 private:
     Picture picture_;
-    int align_ = 0;
-    int borderStyle_ = 1;
+    Align align_ = Align::None;
+    BorderStyle borderStyle_ = BorderStyle::FixedSingle;
     std::optional<Color> backColor_;
     std::optional<Color> foreColor_;
 };

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/types.h"
+
 namespace forms {
 
 // The services a program asks of its platform, each small enough to fake in a test.
-
-inline constexpr int kInformation = 64;  // message box style: information icon, one OK button
 
 class MessageBox {
 public:
     virtual ~MessageBox() = default;
     // Returns when the user has pressed OK; until then no other window takes input.
-    virtual void show(std::string_view prompt, int style, std::string_view title) = 0;
+    virtual void show(std::string_view prompt, MsgBoxStyle style, std::string_view title) = 0;
 };
 
 class Clock {

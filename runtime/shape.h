@@ -4,29 +4,26 @@
 
 namespace forms {
 
-enum class ShapeKind { Rectangle = 0, Circle = 3 };
-
 // A circle's diameter is the smaller of width and height, centred in its box.
 class Shape : public Control {
 public:
     Shape(Form& form, std::string_view name) : Control(form, name, ControlKind::Shape) {}
 
     ShapeKind shape() const { return shape_; }
-    void setShape(ShapeKind shape) { shape_ = shape; }
-    // 0 solid, 1 transparent (not filled).
-    int fillStyle() const { return fillStyle_; }
-    void setFillStyle(int style) { fillStyle_ = style; }
+    void setShape(ShapeKind shape) { assign(shape_, shape, Property::Shape); }
+    FillStyle fillStyle() const { return fillStyle_; }
+    void setFillStyle(FillStyle style) { assign(fillStyle_, style, Property::FillStyle); }
     Color fillColor() const { return fillColor_; }
-    void setFillColor(Color color) { fillColor_ = color; }
+    void setFillColor(Color color) { assign(fillColor_, color, Property::FillColor); }
     // In pixels.
     int borderWidth() const { return borderWidth_; }
-    void setBorderWidth(int width) { borderWidth_ = width; }
+    void setBorderWidth(int width) { assign(borderWidth_, width, Property::BorderWidth); }
     Color borderColor() const { return borderColor_; }
-    void setBorderColor(Color color) { borderColor_ = color; }
+    void setBorderColor(Color color) { assign(borderColor_, color, Property::BorderColor); }
 
 private:
     ShapeKind shape_ = ShapeKind::Rectangle;
-    int fillStyle_ = 1;
+    FillStyle fillStyle_ = FillStyle::Transparent;
     Color fillColor_ = kBlack;
     int borderWidth_ = 1;
     Color borderColor_ = kWindowText;

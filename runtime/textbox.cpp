@@ -3,10 +3,7 @@
 namespace forms {
 
 void TextBox::setText(std::string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
-    changed(Property::Text);
-    raise(onChange);
+    if (assign(text_, std::move(text), Property::Text)) raise(onChange);
 }
 
 }  // namespace forms

@@ -15,10 +15,10 @@ public:
 
     // The most characters a user may type; 0 for no limit.
     int maxLength() const { return maxLength_; }
-    void setMaxLength(int length) { maxLength_ = length; }
+    void setMaxLength(int length) { assign(maxLength_, length, Property::MaxLength); }
     // A locked box takes the focus but refuses typing.
     bool locked() const { return locked_; }
-    void setLocked(bool locked) { locked_ = locked; }
+    void setLocked(bool locked) { assign(locked_, locked, Property::Locked); }
 
     Handler onChange;
 

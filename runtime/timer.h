@@ -11,7 +11,7 @@ public:
     Timer(Form& form, std::string_view name) : Control(form, name, ControlKind::Timer) {}
 
     int interval() const { return interval_; }
-    void setInterval(int milliseconds) { interval_ = milliseconds; }
+    void setInterval(int milliseconds) { assign(interval_, milliseconds, Property::Interval); }
 
     Handler onTimer;
     // Does nothing unless the timer is running: enabled, a non-zero interval, its form loaded.

@@ -27,6 +27,7 @@ struct Picture {
     const char* const* large = nullptr;
     const char* const* small = nullptr;
     explicit operator bool() const { return large != nullptr; }
+    bool operator==(const Picture&) const = default;
 };
 
 // An empty name means the run time's default face; a size of 0 its default size.
@@ -34,10 +35,55 @@ struct Font {
     std::string name;
     int points = 0;
     bool bold = false;
+    bool operator==(const Font&) const = default;
 };
 
-// What a view is told has changed; layout-only properties are read once when the view is built.
-enum class Property { Caption, Text, Value, Enabled, Visible, Left, Top, Geometry };
+// The codes of the layouts keep their numbers, so a table reads as the layout is written.
+enum class Alignment { Left = 0, Right = 1, Center = 2 };
+// A window's border: none (and no title bar), a fixed single line, or sizable. A label or a
+// picture box has none or a fixed single one.
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2 };
+enum class BackStyle { Transparent = 0, Opaque = 1 };
+enum class FillStyle { Solid = 0, Transparent = 1 };
+// A picture box docked to an edge of its form, the whole width.
+enum class Align { None = 0, Top = 1 };
+enum class ShapeKind { Rectangle = 0, Circle = 3 };
+enum class CheckValue { Unchecked = 0, Checked = 1 };
+// A message box with the information icon and a single OK button.
+enum class MsgBoxStyle { Information = 64 };
+
+// What a view is told has changed: one name for each property a write may change.
+enum class Property {
+    // Every control
+    Geometry,
+    Left,
+    Top,
+    Visible,
+    Enabled,
+    AccessibleName,
+    // Captions and texts
+    Caption,
+    Text,
+    MaxLength,
+    Locked,
+    Value,
+    // Looks
+    Alignment,
+    BorderStyle,
+    BackStyle,
+    BackColor,
+    ForeColor,
+    Font,
+    Picture,
+    Align,
+    Shape,
+    FillStyle,
+    FillColor,
+    BorderWidth,
+    BorderColor,
+    Interval,
+    Icon,
+};
 
 enum class ControlKind {
     Frame,

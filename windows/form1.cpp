@@ -33,13 +33,13 @@ Form1::Form1(forms::Application& app) : Form(app, "Form1") {
     // The dart boxes are too narrow for their captions: they show the box alone.
     Check3.setCaption("Check3");
     Check3.setEnabled(false);
-    Check3.setValue(1);
+    Check3.setValue(forms::CheckValue::Checked);
     Check2.setCaption("Check2");
     Check2.setEnabled(false);
-    Check2.setValue(1);
+    Check2.setValue(forms::CheckValue::Checked);
     Check1.setCaption("Check1");
     Check1.setEnabled(false);
-    Check1.setValue(1);
+    Check1.setValue(forms::CheckValue::Checked);
     Text5.setText("0");
     Text5.setLocked(true);
     Text2.setMaxLength(8);

@@ -15,13 +15,13 @@ constexpr forms::Color kWhite = 0x00FFFFFF;
 void scoreboardLabel(forms::Label& label, forms::Color foreColor) {
     label.setBackColor(forms::kBlack);
     label.setForeColor(foreColor);
-    label.setBorderStyle(1);
+    label.setBorderStyle(forms::BorderStyle::FixedSingle);
     label.setAlignment(forms::Alignment::Center);
 }
 
 void ring(forms::Shape& shape, forms::Color fillColor) {
     shape.setShape(forms::ShapeKind::Circle);
-    shape.setFillStyle(0);
+    shape.setFillStyle(forms::FillStyle::Solid);
     shape.setFillColor(fillColor);
 }
 
@@ -64,7 +64,7 @@ Form2::Form2(forms::Application& app) : Form(app, "Form2") {
     Picture1.setPicture(pictures::target);
     Label2.setCaption("Throw:");
     Label1.setCaption("Retrieve:");
-    Label3.setBackStyle(0);
+    Label3.setBackStyle(forms::BackStyle::Transparent);
     player.setCaption("1");
     player.setVisible(false);
     goes.setCaption("0");

@@ -9,7 +9,7 @@ KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
     // Never shown: there is no title bar and no task-bar button.
     setCaption("Form2");
     setClientGeometry(1725, 2085, 6480, 3240);
-    setBorderStyle(0);
+    setBorderStyle(forms::BorderStyle::None);
     setShowInTaskbar(false);
     setBackColor(forms::kWindowBackground);
 
@@ -21,9 +21,9 @@ KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
         {Timer1, nullptr, 0, 0, 0, 0},
     });
 
-    Picture1.setAlign(1);
+    Picture1.setAlign(forms::Align::Top);
     // No border of its own: the logo and its frame fill the window.
-    Picture1.setBorderStyle(0);
+    Picture1.setBorderStyle(forms::BorderStyle::None);
     Picture1.setBackColor(forms::kBlack);
     Picture1.setForeColor(forms::kWindowText);
     Picture1.setPicture(pictures::logo);

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "runtime/geometry.h"
 #include "runtime/types.h"
 
 namespace forms::qt {
@@ -20,17 +21,9 @@ namespace forms::qt {
 inline double toPixels(double twips) {
     return twips / kTwipsPerPixel;
 }
-// Twips to the nearest whole logical pixel, for placing widgets.
-inline int toWholePixels(double twips) {
-    return qRound(twips / kTwipsPerPixel);
-}
 
-// A box whose edges are each at the nearest pixel, so that boxes that share an edge in twips
-// share it on screen.
-inline QRect toPixelRect(double left, double top, double width, double height) {
-    const int x = toWholePixels(left);
-    const int y = toWholePixels(top);
-    return {x, y, toWholePixels(left + width) - x, toWholePixels(top + height) - y};
+inline QRect toQRect(const PixelRect& rect) {
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
 inline QString toQString(const std::string& text) {

@@ -14,9 +14,10 @@ namespace {
 
 Qt::WindowFlags flagsFor(const Form& form) {
     Qt::WindowFlags flags = Qt::Window;
-    if (form.borderStyle() == 0) flags |= Qt::FramelessWindowHint;
+    const bool borderless = form.borderStyle() == BorderStyle::None;
+    if (borderless) flags |= Qt::FramelessWindowHint;
     // A window with no task-bar button: a borderless one is a splash, any other a tool window.
-    if (!form.showInTaskbar()) flags |= form.borderStyle() == 0 ? Qt::SplashScreen : Qt::Tool;
+    if (!form.showInTaskbar()) flags |= borderless ? Qt::SplashScreen : Qt::Tool;
     return flags;
 }
 
@@ -48,14 +49,9 @@ QWidget* makeWidget(Control& control, QWidget* parent) {
 
 FormWindow::FormWindow(Form& form) : QWidget(nullptr, flagsFor(form)), form_(form) {
     setObjectName(toQString(form.name()));
-    setWindowTitle(toQString(form.caption()));
-    if (form.icon()) setWindowIcon(toIcon(form.icon()));
-    if (form.backColor()) {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, toQColor(*form.backColor(), p));
-        setPalette(p);
-    }
     setAutoFillBackground(true);
+    for (Property property : {Property::Caption, Property::Icon, Property::BackColor})
+        formChanged(property);
     build();
     placeWindow();
     setEnabled(form.enabled());
@@ -91,8 +87,7 @@ void FormWindow::build() {
 
 void FormWindow::placeWindow() {
     // The layout places the window's inside; the window system adds its border outside it.
-    setGeometry(toPixelRect(form_.clientLeft(), form_.clientTop(), form_.clientWidth(),
-                            form_.clientHeight()));
+    setGeometry(toQRect(clientRect(form_)));
 }
 
 QWidget* FormWindow::widgetFor(const Control& control) const {
@@ -119,6 +114,19 @@ void FormWindow::formChanged(Property property) {
             break;
         case Property::Enabled:
             setEnabled(form_.enabled());
+            break;
+        case Property::Caption:
+            setWindowTitle(toQString(form_.caption()));
+            break;
+        case Property::Icon:
+            if (form_.icon()) setWindowIcon(toIcon(form_.icon()));
+            break;
+        case Property::BackColor:
+            if (form_.backColor()) {
+                QPalette p = palette();
+                p.setColor(QPalette::Window, toQColor(*form_.backColor(), p));
+                setPalette(p);
+            }
             break;
         case Property::Left:
         case Property::Top:

@@ -11,7 +11,7 @@ namespace forms::qt {
 class TimerBinding;
 
 // The top-level window of a form, holding one widget per control.
-class FormWindow : public QWidget, public FormView {
+class FormWindow final : public QWidget, public FormView {
 public:
     explicit FormWindow(Form& form);
     ~FormWindow() override;

@@ -69,13 +69,13 @@ QWidget* QtWindowSystem::widgetFor(const Control& control) const {
     return window != nullptr ? window->widgetFor(control) : nullptr;
 }
 
-void QtMessageBox::show(std::string_view prompt, int style, std::string_view title) {
+void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
     QMessageBox box(QMessageBox::NoIcon, toQString(std::string(title)),
                     toQString(std::string(prompt)));
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == kInformation) box.setIconPixmap(toPixmap(information32_xpm));
+    if (style == MsgBoxStyle::Information) box.setIconPixmap(toPixmap(information32_xpm));
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

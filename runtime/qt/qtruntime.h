@@ -43,7 +43,7 @@ private:
 // A QMessageBox with the information icon and one OK button, modal to every window.
 class QtMessageBox : public MessageBox {
 public:
-    void show(std::string_view prompt, int style, std::string_view title) override;
+    void show(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
 };
 
 // The primary screen, in twips.

@@ -6,27 +6,13 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include "runtime/geometry.h"
 #include "runtime/input.h"
 #include "runtime/qt/convert.h"
 
 namespace forms::qt {
 
 namespace {
-
-QRect widgetRect(const Control& control) {
-    if (control.kind() == ControlKind::PictureBox &&
-        static_cast<const PictureBox&>(control).align() == 1) {
-        // Docked to the top edge, the whole width of the form.
-        return {0, 0, toWholePixels(control.form().clientWidth()), toWholePixels(control.height())};
-    }
-    QRect rect = toPixelRect(control.left(), control.top(), control.width(), control.height());
-    if (const Control* container = control.container();
-        container != nullptr && container->kind() == ControlKind::PictureBox) {
-        const int inset = PictureBoxWidget::inset(static_cast<const PictureBox&>(*container));
-        rect.translate(inset, inset);
-    }
-    return rect;
-}
 
 // Sets a colour for every state, so that a disabled window keeps its designed colours.
 void setColor(QWidget& widget, QPalette::ColorRole role, QColor color) {
@@ -37,14 +23,16 @@ void setColor(QWidget& widget, QPalette::ColorRole role, QColor color) {
     widget.setPalette(palette);
 }
 
-void setUpView(QWidget& widget, Control& control, ControlView& view) {
-    widget.setObjectName(toQString(control.name()));
-    if (!control.accessibleName().empty())
-        widget.setAccessibleName(toQString(control.accessibleName()));
-    control.setView(&view);
-    applyCommon(widget, control, Property::Geometry);
-    applyCommon(widget, control, Property::Visible);
-    applyCommon(widget, control, Property::Enabled);
+Qt::Alignment horizontal(Alignment alignment) {
+    switch (alignment) {
+        case Alignment::Center:
+            return Qt::AlignHCenter;
+        case Alignment::Right:
+            return Qt::AlignRight;
+        case Alignment::Left:
+            break;
+    }
+    return Qt::AlignLeft;
 }
 
 }  // namespace
@@ -54,13 +42,17 @@ void applyCommon(QWidget& widget, const Control& control, Property property) {
         case Property::Geometry:
         case Property::Left:
         case Property::Top:
-            widget.setGeometry(widgetRect(control));
+            widget.setGeometry(toQRect(placeInContainer(control)));
             break;
         case Property::Visible:
             widget.setVisible(control.visible());
             break;
         case Property::Enabled:
             widget.setEnabled(control.enabled());
+            break;
+        case Property::AccessibleName:
+            if (!control.accessibleName().empty())
+                widget.setAccessibleName(toQString(control.accessibleName()));
             break;
         default:
             break;
@@ -69,14 +61,15 @@ void applyCommon(QWidget& widget, const Control& control, Property property) {
 
 // --- Frame
 
-FrameWidget::FrameWidget(Frame& frame, QWidget* parent) : QGroupBox(parent), frame_(frame) {
-    setTitle(toQString(frame.caption()));
+FrameWidget::FrameWidget(Frame& frame, QWidget* parent) : ControlWidget(frame, parent) {
     setFocusPolicy(Qt::NoFocus);
-    setUpView(*this, frame, *this);
+    bind();
 }
 
-void FrameWidget::propertyChanged(Property property) {
-    applyCommon(*this, frame_, property);
+bool FrameWidget::applyOwn(Property property) {
+    if (property != Property::Caption) return false;
+    setTitle(toQString(model().caption()));
+    return true;
 }
 
 void FrameWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -97,129 +90,172 @@ void FrameWidget::paintEvent(QPaintEvent* /*event*/) {
 
 // --- Label
 
-LabelWidget::LabelWidget(Label& label, QWidget* parent) : QLabel(parent), label_(label) {
+LabelWidget::LabelWidget(Label& label, QWidget* parent) : ControlWidget(label, parent) {
     // A name a player types is shown as typed: never read as markup.
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFocusPolicy(Qt::NoFocus);
-    const Qt::Alignment horizontal = label.alignment() == Alignment::Center  ? Qt::AlignHCenter
-                                     : label.alignment() == Alignment::Right ? Qt::AlignRight
-                                                                             : Qt::AlignLeft;
-    setAlignment(horizontal | Qt::AlignTop);
-    if (label.borderStyle() == 1) {
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(1);
-    }
-    if (label.backStyle() == 1) {
-        setAutoFillBackground(true);
-        if (label.backColor())
-            setColor(*this, QPalette::Window, toQColor(*label.backColor(), palette()));
-    }
-    if (label.foreColor())
-        setColor(*this, QPalette::WindowText, toQColor(*label.foreColor(), palette()));
-    setFont(toQFont(label.font(), font()));
-    setText(toQString(label.caption()));
-    setUpView(*this, label, *this);
+    bind();
 }
 
-void LabelWidget::propertyChanged(Property property) {
-    if (property == Property::Caption)
-        setText(toQString(label_.caption()));
-    else
-        applyCommon(*this, label_, property);
+bool LabelWidget::applyOwn(Property property) {
+    const Label& label = model();
+    switch (property) {
+        case Property::Caption:
+            setText(toQString(label.caption()));
+            return true;
+        case Property::Alignment:
+            setAlignment(horizontal(label.alignment()) | Qt::AlignTop);
+            return true;
+        case Property::BorderStyle:
+            if (label.borderStyle() == BorderStyle::None) {
+                setFrameStyle(QFrame::NoFrame);
+            } else {
+                setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                setLineWidth(1);
+            }
+            return true;
+        case Property::BackStyle:
+        case Property::BackColor:
+            setAutoFillBackground(label.backStyle() == BackStyle::Opaque);
+            if (label.backColor())
+                setColor(*this, QPalette::Window, toQColor(*label.backColor(), palette()));
+            return true;
+        case Property::ForeColor:
+            if (label.foreColor())
+                setColor(*this, QPalette::WindowText, toQColor(*label.foreColor(), palette()));
+            return true;
+        case Property::Font:
+            setFont(toQFont(label.font(), parentWidget()->font()));
+            return true;
+        default:
+            return false;
+    }
 }
 
 void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) input::doubleClick(label_);
+    if (event->button() == Qt::LeftButton) input::doubleClick(model());
     event->accept();
 }
 
 // --- TextBox
 
-TextBoxWidget::TextBoxWidget(TextBox& box, QWidget* parent) : QLineEdit(parent), box_(box) {
-    if (box.maxLength() > 0) setMaxLength(box.maxLength());
-    // A locked box takes the focus but refuses typing.
-    setReadOnly(box.locked());
+TextBoxWidget::TextBoxWidget(TextBox& box, QWidget* parent) : ControlWidget(box, parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setText(toQString(box.text()));
-    setCursorPosition(0);
     connect(this, &QLineEdit::textEdited, this, &TextBoxWidget::userEdited);
-    setUpView(*this, box, *this);
+    bind();
+    setCursorPosition(0);
+}
+
+bool TextBoxWidget::applyOwn(Property property) {
+    const TextBox& box = model();
+    switch (property) {
+        case Property::Text:
+            if (const QString text = toQString(box.text()); this->text() != text) setText(text);
+            return true;
+        case Property::MaxLength:
+            setMaxLength(box.maxLength() > 0 ? box.maxLength() : 32767);
+            return true;
+        case Property::Locked:
+            // A locked box takes the focus but refuses typing.
+            setReadOnly(box.locked());
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TextBoxWidget::userEdited(const QString& text) {
-    input::edit(box_, text.toStdString());
+    input::edit(model(), text.toStdString());
     // What the model took is what the box shows, whether or not it took it all.
-    const QString taken = toQString(box_.text());
+    const QString taken = toQString(model().text());
     if (this->text() != taken) setText(taken);
-}
-
-void TextBoxWidget::propertyChanged(Property property) {
-    if (property == Property::Text) {
-        const QString text = toQString(box_.text());
-        if (this->text() != text) setText(text);
-    } else {
-        applyCommon(*this, box_, property);
-    }
 }
 
 // --- CheckBox
 
-CheckBoxWidget::CheckBoxWidget(CheckBox& box, QWidget* parent) : QCheckBox(parent), box_(box) {
+CheckBoxWidget::CheckBoxWidget(CheckBox& box, QWidget* parent) : ControlWidget(box, parent) {
     // The box alone: the caption would not fit beside it.
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(toQString(box.caption()));
-    setChecked(box.value() == 1);
     // No rule handles a click on a dart box: the model's value stays what the box shows.
-    connect(this, &QCheckBox::clicked, this, [this] { setChecked(box_.value() == 1); });
-    setUpView(*this, box, *this);
+    connect(this, &QCheckBox::clicked, this,
+            [this] { setChecked(model().value() == CheckValue::Checked); });
+    bind();
 }
 
-void CheckBoxWidget::propertyChanged(Property property) {
-    if (property == Property::Value)
-        setChecked(box_.value() == 1);
-    else
-        applyCommon(*this, box_, property);
+bool CheckBoxWidget::applyOwn(Property property) {
+    switch (property) {
+        case Property::Caption:
+            // Drawn beside the box, where the layout's narrow box cuts it off.
+            setText(toQString(model().caption()));
+            return true;
+        case Property::Value:
+            setChecked(model().value() == CheckValue::Checked);
+            return true;
+        default:
+            return false;
+    }
 }
 
 // --- CommandButton
 
 CommandButtonWidget::CommandButtonWidget(CommandButton& button, QWidget* parent)
-    : QPushButton(parent), button_(button) {
-    // Qt reads the '&' of "E&xit" as the access key, as the caption means it.
-    setText(toQString(button.caption()));
+    : ControlWidget(button, parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
-    connect(this, &QPushButton::clicked, this, [this] { input::click(button_); });
-    setUpView(*this, button, *this);
-    if (accessibleName().isEmpty()) setAccessibleName(toQString(button.caption()).remove('&'));
+    connect(this, &QPushButton::clicked, this, [this] { input::click(model()); });
+    bind();
 }
 
-void CommandButtonWidget::propertyChanged(Property property) {
-    if (property == Property::Caption)
-        setText(toQString(button_.caption()));
-    else
-        applyCommon(*this, button_, property);
+bool CommandButtonWidget::applyOwn(Property property) {
+    if (property != Property::Caption) return false;
+    // Qt reads the '&' of "E&xit" as the access key, as the caption means it.
+    setText(toQString(model().caption()));
+    if (model().accessibleName().empty())
+        setAccessibleName(toQString(model().caption()).remove('&'));
+    return true;
 }
 
 // --- PictureBox
 
-PictureBoxWidget::PictureBoxWidget(PictureBox& box, QWidget* parent)
-    : QWidget(parent), box_(box), pixmap_(toPixmap(box.picture().large)) {
-    setFocusPolicy(box.align() == 0 ? Qt::StrongFocus : Qt::NoFocus);
-    setUpView(*this, box, *this);
+PictureBoxWidget::PictureBoxWidget(PictureBox& box, QWidget* parent) : ControlWidget(box, parent) {
+    bind();
 }
 
-void PictureBoxWidget::propertyChanged(Property property) {
-    applyCommon(*this, box_, property);
+bool PictureBoxWidget::applyOwn(Property property) {
+    const PictureBox& box = model();
+    switch (property) {
+        case Property::Picture:
+            pixmap_ = toPixmap(box.picture().large);
+            update();
+            return true;
+        case Property::Align:
+        case Property::BorderStyle:
+            // Both move what the box holds: its place, or where its inside begins.
+            setFocusPolicy(box.align() == Align::None ? Qt::StrongFocus : Qt::NoFocus);
+            applyCommon(*this, box, Property::Geometry);
+            for (QObject* child : children()) {
+                if (auto* view = dynamic_cast<ControlView*>(child))
+                    view->propertyChanged(Property::Geometry);
+            }
+            update();
+            return true;
+        case Property::BackColor:
+        case Property::ForeColor:
+            update();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void PictureBoxWidget::paintEvent(QPaintEvent* /*event*/) {
+    const PictureBox& box = model();
     QPainter painter(this);
-    const int in = inset(box_);
+    const int in = borderPixels(box);
     const QRect inside = rect().adjusted(in, in, -in, -in);
-    painter.fillRect(inside, box_.backColor() ? toQColor(*box_.backColor(), palette())
-                                              : palette().color(QPalette::Window));
+    painter.fillRect(inside, box.backColor() ? toQColor(*box.backColor(), palette())
+                                             : palette().color(QPalette::Window));
     if (in > 0) qDrawShadePanel(&painter, rect(), palette(), true, in);
     painter.setClipRect(inside);
     // One picture pixel to one logical pixel; a denser screen repeats pixels, never blurs them.
@@ -239,23 +275,25 @@ void PictureBoxWidget::mousePressEvent(QMouseEvent* event) {
 void PictureBoxWidget::mouseReleaseEvent(QMouseEvent* event) {
     // A click is a press and a release over the box.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        input::click(box_);
+        input::click(model());
     }
     event->accept();
 }
 
 // --- Image
 
-ImageWidget::ImageWidget(Image& image, QWidget* parent)
-    : QWidget(parent), image_(image), pixmap_(toPixmap(image.picture().large)) {
+ImageWidget::ImageWidget(Image& image, QWidget* parent) : ControlWidget(image, parent) {
     // The dart is a picture on the board, not a thing to click: input reaches what lies beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setUpView(*this, image, *this);
+    bind();
 }
 
-void ImageWidget::propertyChanged(Property property) {
-    applyCommon(*this, image_, property);
+bool ImageWidget::applyOwn(Property property) {
+    if (property != Property::Picture) return false;
+    pixmap_ = toPixmap(model().picture().large);
+    update();
+    return true;
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -265,31 +303,43 @@ void ImageWidget::paintEvent(QPaintEvent* /*event*/) {
 
 // --- Shape
 
-ShapeWidget::ShapeWidget(Shape& shape, QWidget* parent) : QWidget(parent), shape_(shape) {
+ShapeWidget::ShapeWidget(Shape& shape, QWidget* parent) : ControlWidget(shape, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setUpView(*this, shape, *this);
+    bind();
 }
 
-void ShapeWidget::propertyChanged(Property property) {
-    applyCommon(*this, shape_, property);
+bool ShapeWidget::applyOwn(Property property) {
+    switch (property) {
+        case Property::Shape:
+        case Property::FillStyle:
+        case Property::FillColor:
+        case Property::BorderWidth:
+        case Property::BorderColor:
+            update();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void ShapeWidget::paintEvent(QPaintEvent* /*event*/) {
+    const Shape& shape = model();
     QPainter painter(this);
-    const QColor border = toQColor(shape_.borderColor(), palette());
-    const double penWidth = shape_.borderWidth();
+    const QColor border = toQColor(shape.borderColor(), palette());
+    const double penWidth = shape.borderWidth();
     painter.setPen(penWidth > 0 ? QPen(border, penWidth) : QPen(Qt::NoPen));
-    painter.setBrush(shape_.fillStyle() == 0 ? QBrush(toQColor(shape_.fillColor(), palette()))
-                                             : QBrush(Qt::NoBrush));
+    painter.setBrush(shape.fillStyle() == FillStyle::Solid
+                         ? QBrush(toQColor(shape.fillColor(), palette()))
+                         : QBrush(Qt::NoBrush));
     // The border lies inside the shape's edge.
     const double half = penWidth / 2;
-    if (shape_.shape() == ShapeKind::Circle) {
+    if (shape.shape() == ShapeKind::Circle) {
         // The box in exact logical pixels from the whole pixel the widget starts at, so that
         // circles that share a centre in twips share it on screen at any scale.
-        const QRectF box(toPixels(shape_.left()) - toWholePixels(shape_.left()),
-                         toPixels(shape_.top()) - toWholePixels(shape_.top()),
-                         toPixels(shape_.width()), toPixels(shape_.height()));
+        const QRectF box(toPixels(shape.left()) - toWholePixels(shape.left()),
+                         toPixels(shape.top()) - toWholePixels(shape.top()),
+                         toPixels(shape.width()), toPixels(shape.height()));
         const double diameter = std::min(box.width(), box.height());
         const QRectF circle(box.center().x() - diameter / 2, box.center().y() - diameter / 2,
                             diameter, diameter);
@@ -311,8 +361,12 @@ TimerBinding::TimerBinding(Timer& timer, QObject* parent) : QObject(parent), tim
 }
 
 void TimerBinding::sync() {
-    if (timer_.running() && !qtimer_.isActive()) qtimer_.start(timer_.interval());
-    if (!timer_.running()) qtimer_.stop();
+    if (!timer_.running()) {
+        qtimer_.stop();
+    } else if (!qtimer_.isActive() || qtimer_.interval() != timer_.interval()) {
+        // A new interval counts from the moment it is written.
+        qtimer_.start(timer_.interval());
+    }
 }
 
 void TimerBinding::propertyChanged(Property /*property*/) {

@@ -18,105 +18,121 @@ namespace forms::qt {
 // holds them drops the model's links to them before any is destroyed, and a widget never
 // touches its control once that is done.
 
-// What every control's widget does with the properties all controls share.
+// What every control's widget does with the properties all controls share: its place, whether
+// it shows, whether it takes input, and the name a screen reader gives it.
 void applyCommon(QWidget& widget, const Control& control, Property property);
 
-class FrameWidget : public QGroupBox, public ControlView {
+// A Qt widget as the view of one control. A property written to the control shows through
+// apply(), the same road the constructor takes for every property, so nothing a rule can
+// write is missed by the screen.
+template <class QtWidget, class Model>
+class ControlWidget : public QtWidget, public ControlView {
+public:
+    ControlWidget(Model& model, QWidget* parent) : QtWidget(parent), model_(model) {}
+
+    void propertyChanged(Property property) final {
+        if (!applyOwn(property)) applyCommon(*this, model_, property);
+    }
+
+protected:
+    Model& model() const { return model_; }
+    // Shows a property of this kind of control; false leaves it to the shared ones.
+    virtual bool applyOwn(Property property) = 0;
+    // The last step of each constructor: become the control's view and show all it holds.
+    void bind() {
+        this->setObjectName(QString::fromStdString(model_.name()));
+        model_.setView(this);
+        for (int p = 0; p <= static_cast<int>(Property::Icon); ++p)
+            propertyChanged(static_cast<Property>(p));
+    }
+
+private:
+    Model& model_;
+};
+
+class FrameWidget final : public ControlWidget<QGroupBox, Frame> {
 public:
     FrameWidget(Frame& frame, QWidget* parent);
-    void propertyChanged(Property property) override;
 
 protected:
+    bool applyOwn(Property property) override;
     // An etched rectangle with the caption on its top line.
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    Frame& frame_;
 };
 
-class LabelWidget : public QLabel, public ControlView {
+class LabelWidget final : public ControlWidget<QLabel, Label> {
 public:
     LabelWidget(Label& label, QWidget* parent);
-    void propertyChanged(Property property) override;
 
 protected:
+    bool applyOwn(Property property) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    Label& label_;
 };
 
-class TextBoxWidget : public QLineEdit, public ControlView {
+class TextBoxWidget final : public ControlWidget<QLineEdit, TextBox> {
 public:
     TextBoxWidget(TextBox& box, QWidget* parent);
-    void propertyChanged(Property property) override;
+
+protected:
+    bool applyOwn(Property property) override;
 
 private:
     void userEdited(const QString& text);
-    TextBox& box_;
 };
 
-class CheckBoxWidget : public QCheckBox, public ControlView {
+class CheckBoxWidget final : public ControlWidget<QCheckBox, CheckBox> {
 public:
     CheckBoxWidget(CheckBox& box, QWidget* parent);
-    void propertyChanged(Property property) override;
-
-private:
-    CheckBox& box_;
-};
-
-class CommandButtonWidget : public QPushButton, public ControlView {
-public:
-    CommandButtonWidget(CommandButton& button, QWidget* parent);
-    void propertyChanged(Property property) override;
-
-private:
-    CommandButton& button_;
-};
-
-class PictureBoxWidget : public QWidget, public ControlView {
-public:
-    PictureBoxWidget(PictureBox& box, QWidget* parent);
-    void propertyChanged(Property property) override;
-    // Where the inside begins: the picture and the box's own controls are placed from there.
-    static int inset(const PictureBox& box) { return box.borderStyle() == 1 ? 2 : 0; }
 
 protected:
+    bool applyOwn(Property property) override;
+};
+
+class CommandButtonWidget final : public ControlWidget<QPushButton, CommandButton> {
+public:
+    CommandButtonWidget(CommandButton& button, QWidget* parent);
+
+protected:
+    bool applyOwn(Property property) override;
+};
+
+class PictureBoxWidget final : public ControlWidget<QWidget, PictureBox> {
+public:
+    PictureBoxWidget(PictureBox& box, QWidget* parent);
+
+protected:
+    bool applyOwn(Property property) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    PictureBox& box_;
     QPixmap pixmap_;
 };
 
-class ImageWidget : public QWidget, public ControlView {
+class ImageWidget final : public ControlWidget<QWidget, Image> {
 public:
     ImageWidget(Image& image, QWidget* parent);
-    void propertyChanged(Property property) override;
 
 protected:
+    bool applyOwn(Property property) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Image& image_;
     QPixmap pixmap_;
 };
 
-class ShapeWidget : public QWidget, public ControlView {
+class ShapeWidget final : public ControlWidget<QWidget, Shape> {
 public:
     ShapeWidget(Shape& shape, QWidget* parent);
-    void propertyChanged(Property property) override;
 
 protected:
+    bool applyOwn(Property property) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    Shape& shape_;
 };
 
-// A timer is no widget: it keeps a QTimer running while the model's timer runs.
+// A timer is no widget: it keeps a QTimer running at the model's interval while the model's
+// timer runs.
 class TimerBinding : public QObject, public ControlView {
 public:
     TimerBinding(Timer& timer, QObject* parent);

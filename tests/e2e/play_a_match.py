@@ -1,503 +1,96 @@
 #!/usr/bin/env python3
 """VelMora end to end: a private X server, the real program, a user's clicks and keys.
 
-The script starts its own Xvfb (no window manager, so every window sits exactly where the
-program puts it), runs the game as a user would, and plays a short match with xdotool:
-the splash, the two names, Start, throws and retrievals, a win, Reset, a second start and
-Exit with Alt+X. What it checks is what a user sees: window titles and geometry from the X
-server, and pixels of root-window screenshots.
+The script starts its own Xvfb (by default no window manager, so every window sits exactly
+where the program puts it; with --window-manager, under that manager and its decorations), runs
+the game as a user would, and plays a short match with xdotool: the splash, the two names,
+Start, throws and retrievals, a win, Reset, a second start and Exit with Alt+X. What it checks
+is what a user sees: window titles and geometry from the X server, and pixels of root-window
+screenshots. Where things are comes from the build's layout.json.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool).
 """
 
-import argparse
-import math
-import os
 import re
-import select
-import shutil
-import signal
 import subprocess
-import sys
-import tempfile
 import time
 from pathlib import Path
 
-SKIP = 77
-SCREEN_W, SCREEN_H = 1024, 768
-TWIPS_PER_PIXEL = 15
+from harness import (
+    Failure,
+    absolute,
+    bold_strokes,
+    center,
+    green_pixels,
+    has_text,
+    inner,
+    is_blank,
+    main,
+    picture_mismatches,
+    px,
+    read_xpm,
+    shows_picture,
+    text_height,
+)
 
-# Every wait is bounded; all of them together stay well inside the CTest timeout.
-OVERALL_BUDGET_S = 100.0
-COMMAND_TIMEOUT_S = 15.0
+# A throw moves the dart 134 steps of 30 twips to the left.
+DART_FLIGHT_TWIPS = 134 * 30
 
-
-def px(twips):
-    """Twips to the nearest whole pixel, halves away from zero, as the program places them."""
-    return math.floor(twips / TWIPS_PER_PIXEL + 0.5)
-
-
-def rect(left, top, width, height):
-    """A control's box in window pixels: each edge at its nearest pixel."""
-    x, y = px(left), px(top)
-    return (x, y, px(left + width) - x, px(top + height) - y)
-
-
-# --- Where things are, in window pixels (from the layouts of the two windows)
-
-# The status card. Frame1 ("Status") lies at 120,0; most controls are inside it.
-CARD_FRAME = (120, 0)
-
-
-def in_card_frame(left, top, width, height):
-    return rect(CARD_FRAME[0] + left, CARD_FRAME[1] + top, width, height)
-
-
-TEXT1 = in_card_frame(1200, 360, 1095, 285)  # player 1's name
-TEXT2 = in_card_frame(1200, 600, 1095, 285)  # player 2's name
-TEXT3 = in_card_frame(1200, 1080, 855, 285)  # play up until
-TEXT5 = in_card_frame(2400, 360, 855, 285)  # player 1's total
-TEXT6 = rect(2520, 600, 855, 285)  # player 2's total (on the card itself)
-START = in_card_frame(3360, 840, 615, 495)  # Command2
-RESET = in_card_frame(4080, 840, 615, 495)  # Command3
-BANNER = in_card_frame(3480, 240, 1935, 495)  # lblGo
-PLAYERS_LABEL = in_card_frame(120, 240, 975, 255)  # Label1, "Players:", takes no input
-CHECKS = [in_card_frame(left, 1120, 255, 255) for left in (2280, 2640, 3000)]
-
-# The board window. Frame1 ("Control Panel") at 3600,120, Frame2 ("Scoreboard") at 3600,2400.
-PANEL = (3600, 120)
-SCOREBOARD = (3600, 2400)
-RETRIEVE = rect(PANEL[0] + 120, PANEL[1] + 480, 540, 540)  # Picture2, the spanner
-THROW = rect(PANEL[0] + 1320, PANEL[1] + 480, 540, 540)  # Picture1, the target
-THROW_CAPTION = rect(PANEL[0] + 1320, PANEL[1] + 240, 615, 255)  # "Throw:"
-POINTS = rect(SCOREBOARD[0] + 120, SCOREBOARD[1] + 240, 1815, 495)  # txtScore
-PICTURE_INSET = 2  # a picture box's sunken border
-BOARD_AREA = (0, 0, 240, 242)  # the six circles, left of the control panel
-BOARD_CENTRE = (px(120 + 3375 / 2), px(120 + 3375 / 2))  # the bull's middle, 120.5 -> 121
-DART_ON_BULL = (px(1780), px(1800))  # the dart picture's top-left after a throw
-DART_SIZE = 32
-
-# The middle of each ring along the bull's row, leftwards: (offset from the centre, colour).
-RINGS = [
-    (0, (0x00, 0x00, 0x00)),  # Shape1, the black bull, radius 16.5
-    (-20, (0x00, 0x80, 0x80)),  # Shape2, teal, radius 24.5
-    (-45, (0xFF, 0x00, 0x00)),  # Shape3, red, radius 64.5
-    (-68, (0x00, 0x80, 0x80)),  # Shape4, teal, radius 72.5
-    (-90, (0xFF, 0x00, 0x00)),  # Shape5, red, radius 104.5
-    (-108, (0x00, 0x80, 0x80)),  # Shape6, teal, radius 112.5
+# The colour a player sees in the middle of each band, from the bull outwards.
+RING_COLOURS = [
+    (0x00, 0x00, 0x00),  # Shape1, the black bull
+    (0x00, 0x80, 0x80),  # Shape2, teal
+    (0xFF, 0x00, 0x00),  # Shape3, red
+    (0x00, 0x80, 0x80),  # Shape4, teal
+    (0xFF, 0x00, 0x00),  # Shape5, red
+    (0x00, 0x80, 0x80),  # Shape6, teal
 ]
-
-SPLASH_SIZE = (432, 216)
-BOARD_GEOMETRY = ("Kivra VelMora", 383, 242, 95, 54)
-CARD_GEOMETRY = ("Kivra VelMora Status Card", 383, 104, 95, 327)
 
 WHITE = (0xFF, 0xFF, 0xFF)
 YELLOW = (0xFF, 0xFF, 0x00)
 
 
-class Failure(Exception):
-    pass
-
-
-def die_with_parent():
-    """In a child, before exec: end it too should this script be killed outright (Linux)."""
-    try:
-        import ctypes
-
-        libc = ctypes.CDLL(None, use_errno=True)
-        pr_set_pdeathsig = 1
-        libc.prctl(pr_set_pdeathsig, signal.SIGTERM, 0, 0, 0)
-    except (OSError, AttributeError):
-        pass
-
-
-def center(box):
-    x, y, w, h = box
-    return (x + w // 2, y + h // 2)
-
-
-def inner(box, inset):
-    x, y, w, h = box
-    return (x + inset, y + inset, w - 2 * inset, h - 2 * inset)
-
-
-def luminance(rgb):
-    r, g, b = rgb
-    return (299 * r + 587 * g + 114 * b) // 1000
-
-
-# --- Pictures of the program, read from their XPM source
-
-
-def read_xpm(path):
-    """An XPM file as (width, height, rows of (r, g, b) or None for transparent)."""
-    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', Path(path).read_text())
-    width, height, ncolors, cpp = (int(v) for v in strings[0].split()[:4])
-    colours = {}
-    for line in strings[1 : 1 + ncolors]:
-        key, rest = line[:cpp], line[cpp:].split()
-        value = rest[rest.index("c") + 1]
-        if value.lower() == "none":
-            colours[key] = None
-        elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
-            colours[key] = tuple(int(value[i : i + 2], 16) for i in (1, 3, 5))
-        else:
-            raise Failure(f"{path}: colour {value!r} is not #RRGGBB")
-    rows = []
-    for line in strings[1 + ncolors : 1 + ncolors + height]:
-        rows.append([colours[line[i * cpp : (i + 1) * cpp]] for i in range(width)])
-    if len(rows) != height:
-        raise Failure(f"{path}: {len(rows)} rows, expected {height}")
-    return width, height, rows
-
-
-# --- Screenshots
-
-
-class Shot:
-    """One screenshot of the whole screen, as 8-bit RGB."""
-
-    def __init__(self, label, data):
-        self.label = label
-        self.data = data
-        if len(data) != SCREEN_W * SCREEN_H * 3:
-            raise Failure(f"screenshot {label}: {len(data)} bytes, expected 1024x768 RGB")
-
-    def pixel(self, x, y):
-        i = (y * SCREEN_W + x) * 3
-        return tuple(self.data[i : i + 3])
-
-    def region(self, box):
-        x, y, w, h = box
-        return b"".join(
-            self.data[((y + row) * SCREEN_W + x) * 3 : ((y + row) * SCREEN_W + x + w) * 3]
-            for row in range(h)
-        )
-
-    def pixels(self, box):
-        x, y, w, h = box
-        for row in range(y, y + h):
-            for col in range(x, x + w):
-                yield col, row, self.pixel(col, row)
-
-
-class Session:
-    def __init__(self, args):
-        self.args = args
-        self.started = time.monotonic()
-        self.work = Path(tempfile.mkdtemp(prefix="velmora-e2e-"))
-        self.xvfb = None
-        self.game = None
-        self.env = None
-        self.shots = []  # the most recent screenshots, for the artifacts of a failure
-        self.step = "setting up"
-        self.kept = 0
-
-    # --- bounds
-
-    def remaining(self):
-        return OVERALL_BUDGET_S - (time.monotonic() - self.started)
-
-    def bounded(self, timeout):
-        left = self.remaining()
-        if left <= 0:
-            raise Failure("the test ran out of its overall time budget")
-        return min(timeout, left)
-
-    # --- processes
-
-    def run(self, *cmd, check=True, timeout=COMMAND_TIMEOUT_S, binary=False):
-        try:
-            done = subprocess.run(
-                list(cmd),
-                env=self.env,
-                stdin=subprocess.DEVNULL,
-                capture_output=True,
-                timeout=self.bounded(timeout),
-            )
-        except subprocess.TimeoutExpired:
-            raise Failure(f"{' '.join(cmd)} did not finish in time") from None
-        if check and done.returncode != 0:
-            raise Failure(
-                f"{' '.join(cmd)} failed ({done.returncode}): "
-                f"{done.stderr.decode(errors='replace').strip()}"
-            )
-        return done.stdout if binary else done.stdout.decode(errors="replace")
-
-    def start_xvfb(self):
-        read_fd, write_fd = os.pipe()
-        log = open(self.work / "xvfb.log", "wb")
-        try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,),
-                preexec_fn=die_with_parent,
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=log,
-            )
-        finally:
-            os.close(write_fd)
-            log.close()
-        text = b""
-        deadline = time.monotonic() + self.bounded(15)
-        try:
-            while not text.endswith(b"\n"):
-                wait = deadline - time.monotonic()
-                if wait <= 0 or not select.select([read_fd], [], [], wait)[0]:
-                    raise Failure("Xvfb did not report its display number in time")
-                chunk = os.read(read_fd, 64)
-                if not chunk:
-                    raise Failure(
-                        "Xvfb ended before it reported a display: "
-                        + (self.work / "xvfb.log").read_text(errors="replace")
-                    )
-                text += chunk
-        finally:
-            os.close(read_fd)
-        display = ":" + text.decode().strip()
-
-        # A user's environment on that display: no authority file (this server has no access
-        # control), no other platform plugin or scaling forced on Qt.
-        env = {
-            k: v
-            for k, v in os.environ.items()
-            if not k.startswith("QT_") and k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY")
-        }
-        env["DISPLAY"] = display
-        runtime_dir = self.work / "runtime"
-        runtime_dir.mkdir(mode=0o700)
-        env["XDG_RUNTIME_DIR"] = str(runtime_dir)
-        self.env = env
-        print(f"Xvfb pid {self.xvfb.pid} on display {display}", flush=True)
-
-    def start_game(self):
-        log = open(self.work / "velmora.log", "wb")
-        try:
-            self.game = subprocess.Popen(
-                [self.args.velmora], env=self.env, stdin=subprocess.DEVNULL,
-                preexec_fn=die_with_parent,
-                stdout=log, stderr=subprocess.STDOUT, cwd=self.work,
-            )
-        finally:
-            log.close()
-        print(f"velmora pid {self.game.pid}", flush=True)
-
-    def check_game_running(self):
-        if self.game is not None and self.game.poll() is not None:
-            raise Failure(f"the game ended unexpectedly with exit code {self.game.returncode}")
-
-    def stop(self, proc, name):
-        if proc is None or proc.poll() is not None:
-            return
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            print(f"{name} ignored SIGTERM; killing pid {proc.pid}", flush=True)
-            proc.kill()
-            proc.wait(timeout=5)
-
-    def cleanup(self):
-        self.stop(self.game, "velmora")
-        self.stop(self.xvfb, "Xvfb")
-        shutil.rmtree(self.work, ignore_errors=True)
-
-    # --- the X server's view
-
-    def window(self, wid):
-        """A window's name, geometry and map state, or None once it is destroyed."""
-        out = self.run("xwininfo", "-id", str(wid), check=False)
-        first = re.search(r'Window id: 0x[0-9a-f]+ (?:"(.*)"|\(has no name\))', out)
-        if not first:
-            return None
-        fields = {}
-        for key, pattern in (("x", r"Absolute upper-left X:\s+(-?\d+)"),
-                             ("y", r"Absolute upper-left Y:\s+(-?\d+)"),
-                             ("w", r"Width:\s+(\d+)"), ("h", r"Height:\s+(\d+)")):
-            m = re.search(pattern, out)
-            if not m:
-                return None
-            fields[key] = int(m.group(1))
-        state = re.search(r"Map State:\s+(\w+)", out)
-        return {
-            "id": int(wid),
-            "name": first.group(1) if first.group(1) is not None else "",
-            "map": state.group(1) if state else "",
-            **fields,
-        }
-
-    def visible_windows(self):
-        """The program's viewable top-level windows, found by the process id they carry."""
-        out = self.run("xdotool", "search", "--onlyvisible", "--pid", str(self.game.pid),
-                       check=False)
-        windows = []
-        for wid in out.split():
-            info = self.window(wid)
-            if info and info["map"] == "IsViewable":
-                windows.append(info)
-        return windows
-
-    def focused_window(self):
-        return int(self.run("xdotool", "getwindowfocus", check=False).strip() or 0)
-
-    def wait_until(self, what, probe, timeout=10.0, interval=0.05):
-        """Polls probe() until it returns something true; fails with `what` after timeout."""
-        deadline = time.monotonic() + self.bounded(timeout)
-        last_note = None
-        while True:
-            self.check_game_running()
-            result = probe()
-            if isinstance(result, tuple) and len(result) == 2 and result[0] is None:
-                last_note = result[1]  # (None, why): not yet
-                result = None
-            if result:
-                return result
-            if time.monotonic() >= deadline:
-                raise Failure(f"timed out waiting for {what}" +
-                              (f" (last seen: {last_note})" if last_note else ""))
-            time.sleep(interval)
-
-    def screenshot(self, label):
-        data = self.run("import", "-silent", "-window", "root", "-depth", "8", "rgb:-",
-                        binary=True)
-        shot = Shot(label, data)
-        # Of the screenshots of one wait, the last is kept: the artifacts show the steps.
-        if self.shots and self.shots[-1].label == label:
-            self.shots.pop()
-        self.shots.append(shot)
-        del self.shots[:-8]
-        if self.args.keep_screenshots:
-            self.kept += 1
-            name = re.sub(r"[^A-Za-z0-9]+", "-", label).strip("-")[:60]
-            self.write_png(shot, Path(self.args.keep_screenshots) / f"{self.kept:03d}-{name}.png")
-        return shot
-
-    def wait_screen(self, what, check, timeout=10.0):
-        """Takes screenshots until check(shot) returns True (or a note why not yet)."""
-
-        def probe():
-            shot = self.screenshot(what)
-            verdict = check(shot)
-            return shot if verdict is True else (None, verdict or "not yet")
-
-        return self.wait_until(what, probe, timeout=timeout, interval=0.1)
-
-    # --- input, as a user gives it
-
-    def click(self, wid, point):
-        x, y = point
-        self.run("xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1")
-
-    def type(self, text):
-        self.run("xdotool", "type", "--delay", "40", text)
-
-    def key(self, *keys):
-        self.run("xdotool", "key", "--delay", "40", *keys)
-
-    # --- artifacts
-
-    def save_artifacts(self):
-        out = Path(self.args.artifacts)
-        if out.exists():
-            shutil.rmtree(out)
-        out.mkdir(parents=True)
-        try:
-            if self.xvfb is not None and self.xvfb.poll() is None:
-                self.screenshot("at the failure")
-        except Failure:
-            pass
-        for i, shot in enumerate(self.shots):
-            name = re.sub(r"[^A-Za-z0-9]+", "-", shot.label).strip("-")[:60]
-            self.write_png(shot, out / f"{i:02d}-{name}.png")
-        for log in ("velmora.log", "xvfb.log"):
-            if (self.work / log).exists():
-                shutil.copy(self.work / log, out / log)
-        return out
-
-    def write_png(self, shot, path):
-        try:
-            subprocess.run(
-                ["convert", "-size", f"{SCREEN_W}x{SCREEN_H}", "-depth", "8", "rgb:-", str(path)],
-                input=shot.data, capture_output=True, timeout=20, check=True,
-            )
-        except (subprocess.SubprocessError, OSError) as e:
-            print(f"could not write {path}: {e}", flush=True)
-
-
-# --- what a user sees, as checks of a screenshot
-
-
-def absolute(origin, box):
-    x, y, w, h = box
-    return (origin[0] + x, origin[1] + y, w, h)
-
-
-def dark_pixels(shot, box, threshold=100):
-    return [(x, y) for x, y, rgb in shot.pixels(box) if luminance(rgb) < threshold]
-
-
-def has_text(shot, box, min_columns=6):
-    """Dark glyph pixels spread over several columns (a text cursor is one column)."""
-    columns = {x for x, _ in dark_pixels(shot, box)}
-    return len(columns) >= min_columns
-
-
-def is_blank(shot, box):
-    """No text: at most a text cursor, which is one column of dark pixels."""
-    return len({x for x, _ in dark_pixels(shot, box)}) <= 1
-
-
-def green_pixels(shot, box):
-    """Pixels of the scoreboard's green digits, their smoothed edges included."""
-    return sum(1 for _, _, (r, g, b) in shot.pixels(box) if g >= 120 and r <= 60 and b <= 60)
-
-
-def picture_mismatches(shot, x0, y0, picture):
-    """The opaque pixels of a picture that the screen does not show at (x0, y0)."""
-    width, height, rows = picture
-    bad = []
-    for y in range(height):
-        for x in range(width):
-            want = rows[y][x]
-            if want is not None and shot.pixel(x0 + x, y0 + y) != want:
-                bad.append((x, y, want, shot.pixel(x0 + x, y0 + y)))
-    return bad, sum(1 for row in rows for c in row if c is not None)
-
-
-def shows_picture(shot, x0, y0, picture, min_fraction=1.0):
-    bad, total = picture_mismatches(shot, x0, y0, picture)
-    return (total - len(bad)) >= min_fraction * total
-
-
-def bold_strokes(shot, box):
-    """Looks for bold glyphs: most horizontal runs of fully dark pixels are 2 or more wide."""
-    x0, y0, w, h = box
-    runs = []
-    for y in range(y0, y0 + h):
-        n = 0
-        for x in range(x0, x0 + w + 1):
-            if x < x0 + w and luminance(shot.pixel(x, y)) < 100:
-                n += 1
-            elif n:
-                runs.append(n)
-                n = 0
-    if not runs:
-        return False, "no dark pixels"
-    wide = sum(1 for r in runs if r >= 2) / len(runs)
-    return wide >= 0.75, f"{wide:.0%} of {len(runs)} dark runs are 2 px or wider"
-
-
-def text_height(shot, box):
-    rows = {y for _, y in dark_pixels(shot, box)}
-    return (max(rows) - min(rows) + 1) if rows else 0
-
-
-# --- the match
-
-
 def play(s):
+    L = s.layout
+    SCREEN_W, SCREEN_H = s.screen_w, s.screen_h
+
+    def card_control(name):
+        return L.box("Form1", name)
+
+    def board_control(name):
+        return L.box("Form2", name)
+
+    TEXT1 = card_control("Text1")  # player 1's name
+    TEXT2 = card_control("Text2")  # player 2's name
+    TEXT3 = card_control("Text3")  # play up until
+    TEXT5 = card_control("Text5")  # player 1's total
+    TEXT6 = card_control("Text6")  # player 2's total
+    START = card_control("Command2")
+    RESET = card_control("Command3")
+    BANNER = card_control("lblGo")
+    PLAYERS_LABEL = card_control("Label1")  # "Players:", takes no input
+    CHECKS = [card_control(name) for name in ("Check1", "Check2", "Check3")]
+
+    RETRIEVE = board_control("Picture2")  # the spanner
+    THROW = board_control("Picture1")  # the target
+    THROW_CAPTION = board_control("Label2")  # "Throw:"
+    POINTS = board_control("txtScore")
+    # The six circles, left of the control panel.
+    BOARD_AREA = (0, 0, board_control("Frame1")[0], L.client("Form2")[3])
+    left, top, width, height = L.twips("Form2", "Shape6")
+    BOARD_CENTRE = (px(left + width / 2), px(top + height / 2))
+    rest_left, rest_top, _, _ = L.twips("Form2", "arrow")
+    DART_ON_BULL = (px(rest_left - DART_FLIGHT_TWIPS), px(rest_top))
+    # The middle of each band along the bull's row, leftwards, with its colour.
+    radii = [min(L.twips("Form2", f"Shape{i}")[2:]) / 15 / 2 for i in range(1, 7)]
+    RINGS = [(0, RING_COLOURS[0])] + [
+        (-int((radii[i - 1] + radii[i]) / 2), RING_COLOURS[i]) for i in range(1, 6)
+    ]
+
+    SPLASH_SIZE = L.client("KivraStart")[2:]
+    BOARD_GEOMETRY = (L.caption("Form2"), *L.client("Form2")[2:], *L.client("Form2")[:2])
+    CARD_GEOMETRY = (L.caption("Form1"), *L.client("Form1")[2:], *L.client("Form1")[:2])
+
     assets = Path(s.args.assets)
     dart = read_xpm(assets / "dart32.xpm")
     target = read_xpm(assets / "target32.xpm")
@@ -596,12 +189,13 @@ def play(s):
     C = (card["x"], card["y"])
     board_centre = (B[0] + BOARD_CENTRE[0], B[1] + BOARD_CENTRE[1])
     dart_at = (B[0] + DART_ON_BULL[0], B[1] + DART_ON_BULL[1])
-    dart_box = (dart_at[0], dart_at[1], DART_SIZE, DART_SIZE)
-    throw_pic = (B[0] + THROW[0] + PICTURE_INSET, B[1] + THROW[1] + PICTURE_INSET)
-    retrieve_pic = (B[0] + RETRIEVE[0] + PICTURE_INSET, B[1] + RETRIEVE[1] + PICTURE_INSET)
+    dart_size = dart[0]
+    dart_box = (dart_at[0], dart_at[1], dart_size, dart_size)
+    throw_pic = absolute(B, L.inside("Form2", "Picture1"))[:2]
+    retrieve_pic = absolute(B, L.inside("Form2", "Picture2"))[:2]
     # Right of the board window, where the dart rests out of sight before a throw.
-    beyond_board = (B[0] + board["w"], B[1] + DART_ON_BULL[1], 40, DART_SIZE)
-    board_right_edge = (B[0] + board["w"] - 12, B[1] + DART_ON_BULL[1], 12, DART_SIZE)
+    beyond_board = (B[0] + board["w"], B[1] + DART_ON_BULL[1], 40, dart_size)
+    board_right_edge = (B[0] + board["w"] - 12, B[1] + DART_ON_BULL[1], 12, dart_size)
     card_box = lambda box: absolute(C, box)  # noqa: E731
     board_box = lambda box: absolute(B, box)  # noqa: E731
 
@@ -897,62 +491,6 @@ def play(s):
             raise Failure("something of the game is still drawn after its end")
 
 
-def main():
-    here = Path(__file__).resolve().parent
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("velmora", help="the program to run")
-    parser.add_argument("--artifacts", default=str(Path.cwd() / "e2e-artifacts"),
-                        help="where to save the last screenshots when the test fails")
-    parser.add_argument("--assets", default=str(here.parent.parent / "assets"),
-                        help="the folder of the program's XPM pictures")
-    parser.add_argument("--keep-screenshots", metavar="DIR",
-                        help="also save every screenshot taken, to look at what the test saw")
-    args = parser.parse_args()
-    if args.keep_screenshots:
-        Path(args.keep_screenshots).mkdir(parents=True, exist_ok=True)
-    args.velmora = os.path.abspath(args.velmora)
-
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed", flush=True)
-            return SKIP
-    for tool in ("xwininfo", "xprop", "import", "convert"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (x11-utils, imagemagick)", flush=True)
-            return 1
-    if not os.access(args.velmora, os.X_OK):
-        print(f"FAIL: {args.velmora} is not an executable", flush=True)
-        return 1
-
-    def terminated(signum, _frame):
-        raise Failure(f"stopped by signal {signum}")
-
-    # A CTest timeout or a ^C still ends the processes this test started.
-    signal.signal(signal.SIGTERM, terminated)
-    signal.signal(signal.SIGINT, terminated)
-
-    # Artifacts of an earlier failure would only mislead.
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    s = Session(args)
-    try:
-        play(s)
-    except Exception as e:  # noqa: BLE001 - any failure leaves its screenshots behind
-        if not isinstance(e, Failure):
-            import traceback
-
-            traceback.print_exc()
-        print(f"FAIL during {s.step}: {e}", flush=True)
-        try:
-            where = s.save_artifacts()
-            print(f"screenshots and logs of the failure are in {where}", flush=True)
-        except OSError as err:
-            print(f"could not save the artifacts: {err}", flush=True)
-        return 1
-    finally:
-        s.cleanup()
-    print(f"PASS in {time.monotonic() - s.started:.1f} s", flush=True)
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(__doc__.splitlines()[1], play)

@@ -115,10 +115,7 @@ TEST(MatchRun, HundredThousandRandomEventsKeepTheMatchConsistent) {
         ASSERT_TRUE(goes == "0" || goes == "1" || goes == "2") << goes;
         const std::string& player = f2.player.caption();
         ASSERT_TRUE(player == "1" || player == "2") << player;
-        const std::string boxes = std::to_string(f1.Check1.value()) +
-                                  std::to_string(f1.Check2.value()) +
-                                  std::to_string(f1.Check3.value());
-        ASSERT_EQ(boxes, expectedBoxes);
+        ASSERT_EQ(testing_support::dartBoxes(f1), expectedBoxes);
         ASSERT_LE(forms::input::characterCount(f1.Text1.text()), 8u);
         ASSERT_LE(forms::input::characterCount(f1.Text2.text()), 8u);
         ASSERT_FALSE(f2.player.visible());

@@ -33,10 +33,7 @@ struct Match : ::testing::Test, Headless {
         ASSERT_TRUE(click(form2.Picture1));
         ASSERT_TRUE(click(form2.Picture2));
     }
-    std::string boxes() const {
-        return std::to_string(form1.Check1.value()) + std::to_string(form1.Check2.value()) +
-               std::to_string(form1.Check3.value());
-    }
+    std::string boxes() const { return testing_support::dartBoxes(form1); }
 };
 
 TEST_F(Match, AThrowFromRestPutsTheDartOnTheBullAndShowsOnlyRetrieve) {
@@ -129,14 +126,14 @@ TEST_F(Match, TheWinnerIsAnnouncedBeforeTheTurnMovesOn) {
     messages.onShow = [&](const auto&) {
         atBox = {form2.goes.caption(), form2.player.caption(), form1.lblGo.caption(), boxes()};
     };
-    form1.Check1.setValue(0);
-    form1.Check2.setValue(0);
+    form1.Check1.setValue(forms::CheckValue::Unchecked);
+    form1.Check2.setValue(forms::CheckValue::Unchecked);
     form1.lblGo.setCaption("before");
     throwDart(12);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].prompt, "Ann is the winner!");
     EXPECT_EQ(messages.shown[0].title, "VelMora Winner");
-    EXPECT_EQ(messages.shown[0].style, 64);
+    EXPECT_EQ(messages.shown[0].style, forms::MsgBoxStyle::Information);
     EXPECT_EQ(atBox.goes, "2");
     EXPECT_EQ(atBox.player, "1");
     EXPECT_EQ(atBox.banner, "before");
@@ -245,7 +242,7 @@ TEST_F(Match, EveryDrawReseedsFirst) {
 TEST_F(Match, StartDuringPlayerTwosTurnNamesPlayerOne) {
     form2.player.setCaption("2");
     form2.goes.setCaption("1");
-    form1.Check1.setValue(0);
+    form1.Check1.setValue(forms::CheckValue::Unchecked);
     form1.Command2.setEnabled(true);
     form1.Text5.setText("40");
     ASSERT_TRUE(click(form1.Command2));

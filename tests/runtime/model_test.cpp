@@ -109,7 +109,7 @@ TEST_F(Runtime, AfterEndNoEventRunsAndNoBoxShows) {
     EXPECT_EQ(windows.quits, 1);
     EXPECT_FALSE(form.visible());
     form.box.setText("x");
-    app.msgBox("late", kInformation, "title");
+    app.msgBox("late", MsgBoxStyle::Information, "title");
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(messages.shown.empty());
 }

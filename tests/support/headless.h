@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "program/program.h"
@@ -10,6 +11,14 @@
 #include "support/recordingmessagebox.h"
 
 namespace testing_support {
+
+// The three dart boxes as they read, "1" checked and "0" clear: "011" after a first dart.
+inline std::string dartBoxes(const velmora::Form1& form1) {
+    std::string boxes;
+    for (const forms::CheckBox* box : {&form1.Check1, &form1.Check2, &form1.Check3})
+        boxes += box->value() == forms::CheckValue::Checked ? '1' : '0';
+    return boxes;
+}
 
 // Hands out the values a test queues, then repeats the last one.
 class ScriptedRandom : public forms::Random {

@@ -14,11 +14,11 @@ class RecordingMessageBox : public forms::MessageBox {
 public:
     struct Shown {
         std::string prompt;
-        int style;
+        forms::MsgBoxStyle style;
         std::string title;
     };
 
-    void show(std::string_view prompt, int style, std::string_view title) override {
+    void show(std::string_view prompt, forms::MsgBoxStyle style, std::string_view title) override {
         shown.push_back({std::string(prompt), style, std::string(title)});
         if (onShow) onShow(shown.back());
     }

@@ -148,7 +148,8 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
         button = box->buttons().value(0)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    forms::qt::QtMessageBox().show("<b>Ann</b> is the winner!", 64, "VelMora Winner");
+    forms::qt::QtMessageBox().show("<b>Ann</b> is the winner!", forms::MsgBoxStyle::Information,
+                                   "VelMora Winner");
     EXPECT_EQ(title, "VelMora Winner");
     EXPECT_EQ(text, "<b>Ann</b> is the winner!");
     // The information sign: white on a blue disc.
@@ -194,12 +195,9 @@ TEST(CloseBox, OfEitherWindowEndsTheGameAtOnce) {
 }
 
 TEST(Splash, IsABorderlessCentredWindowWithoutATaskBarButton) {
-    testing_support::RecordingMessageBox messages;
-    testing_support::ScriptedRandom random;
-    forms::qt::QtScreen screen;
-    forms::qt::QtWindowSystem windows{[] {}};
-    forms::Application app{{messages, random, screen, windows}};
-    Program program{app};
+    testing_support::Unstarted game;
+    Program& program = game.program;
+    forms::qt::QtWindowSystem& windows = game.windows;
     program.start();
     QWidget& splash = *windows.windowFor(program.kivraStart);
     EXPECT_TRUE(splash.isVisible());

@@ -10,8 +10,9 @@
 
 namespace testing_support {
 
-// The whole game in real widgets, with a recording message box and a scripted generator.
-struct Rendered {
+// The whole game in real widgets, with a recording message box and a scripted generator,
+// before it starts.
+struct Unstarted {
     testing_support::RecordingMessageBox messages;
     ScriptedRandom random;
     forms::qt::QtScreen screen;
@@ -23,15 +24,21 @@ struct Rendered {
     velmora::Form1& form1 = program.form1;
     velmora::Form2& form2 = program.form2;
 
+    Unstarted() = default;
+    Unstarted(const Unstarted&) = delete;
+    Unstarted& operator=(const Unstarted&) = delete;
+    ~Unstarted() {
+        // Windows of unloaded forms go once their handlers are done: before the forms do.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// The game as its splash's second leaves it: the board and the status card shown.
+struct Rendered : Unstarted {
     Rendered() {
         program.start();
         program.kivraStart.Timer1.fire();
         QApplication::processEvents();
-    }
-
-    ~Rendered() {
-        // Windows of unloaded forms go once their handlers are done: before the forms do.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QWidget& window(const forms::Form& form) const { return *windows.windowFor(form); }

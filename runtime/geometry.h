@@ -1,0 +1,41 @@
+#pragma once
+
+#include "runtime/types.h"
+
+namespace forms {
+
+class Control;
+class Form;
+class PictureBox;
+
+// Where the layouts put things on a screen of 15 twips to the pixel. The binding places its
+// widgets by these, and the layout file the end-to-end test and the benchmark read is written
+// from them, so there is one source for where every control is.
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Twips to the nearest whole pixel, halves upwards.
+int toWholePixels(double twips);
+
+// A box whose edges are each at the nearest pixel, so that boxes that share an edge in twips
+// share it on screen.
+PixelRect toPixelRect(double left, double top, double width, double height);
+
+// The width of a picture box's border, in pixels: its controls and its picture start inside it.
+int borderPixels(const PictureBox& box);
+
+// The control's box in its container (the window's inside, a frame's outer edge or a picture
+// box's inside), and in the window's inside.
+PixelRect placeInContainer(const Control& control);
+PixelRect placeInWindow(const Control& control);
+
+// The window's inside on the screen, as the layout places it.
+PixelRect clientRect(const Form& form);
+
+}  // namespace forms
