@@ -34,6 +34,8 @@ need_packages() {
 BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev fonts-dseg fonts-liberation)
 # What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks.
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream)
+# The Debian package's checks: lintian, and hardening-check from devscripts.
+TEST_PACKAGES+=(lintian devscripts)
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
