@@ -22,11 +22,12 @@ constexpr auto Checked = forms::CheckValue::Checked;
 constexpr auto Unchecked = forms::CheckValue::Unchecked;
 
 // The integer part of scale * r + 1 in single precision, kept in 1..scale for any r the
-// generator may return.
+// generator may return, NaN too: it counts as the lowest draw, never reaching the cast.
 int drawOneTo(forms::Random& random, float scale) {
     random.reseed();
     const float r = random.next();
     const float value = std::floor(scale * r + 1.0f);
+    if (std::isnan(value)) return 1;
     return static_cast<int>(std::clamp(value, 1.0f, scale));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "runtime/input.h"
@@ -226,6 +227,28 @@ TEST_F(Match, TheDrawsStayInRangeForEveryValueTheGeneratorCanGive) {
         EXPECT_EQ(form2.txtScore.caption(), c.points);
         ASSERT_TRUE(click(form2.Picture2));
         click(form1.Command3);  // Reset draws a target
+        EXPECT_EQ(form1.Text3.text(), c.target);
+        click(form1.Command2);
+    }
+}
+
+TEST_F(Match, ADrawOutsideTheGeneratorsRangeIsClampedToIt) {
+    // A generator that breaks its promise still makes a draw in range, NaN included.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float r;
+        const char* points;
+        const char* target;
+    };
+    for (const Case& c : {Case{std::numeric_limits<float>::quiet_NaN(), "1", "10"},
+                          Case{-inf, "1", "10"}, Case{-0.5f, "1", "10"}, Case{1.0f, "20", "500"},
+                          Case{2.0f, "20", "500"}, Case{inf, "20", "500"}}) {
+        SCOPED_TRACE(c.r);
+        random.values = {c.r};
+        ASSERT_TRUE(click(form2.Picture1));
+        EXPECT_EQ(form2.txtScore.caption(), c.points);
+        ASSERT_TRUE(click(form2.Picture2));
+        click(form1.Command3);
         EXPECT_EQ(form1.Text3.text(), c.target);
         click(form1.Command2);
     }
