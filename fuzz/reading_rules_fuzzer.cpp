@@ -3,9 +3,12 @@
 //   - isNumberText agrees with a recogniser of the grammar written apart from it, and with
 //     whether realRead gives a value;
 //   - realRead gives what the C library's strtod makes of the same text;
-//   - integerRead gives a value exactly when realRead does and that value, rounded to the
-//     nearest integer with halves to even, lies in -32768..32767, and then it is that integer;
+//   - integerRead gives a value only when realRead does, and exactly when the number the
+//     text writes, rounded to the nearest integer with halves to even, lies in
+//     -32768..32767; then it is that integer. The text is compared with the halves around
+//     the integer digit by digit, never through a double, which holds about 16 digits;
 //   - integerText writes plain decimal that integerRead reads back to the same number.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -106,13 +109,73 @@ double libraryRead(std::string_view text) {
     return value;
 }
 
-// The nearest integer with halves to the even neighbour, without nearbyint.
-double roundedHalfToEven(double value) {
-    const double below = std::floor(value);
-    const double part = value - below;  // exact for a finite double
-    if (part < 0.5) return below;
-    if (part > 0.5) return below + 1;
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
+// A number text as its exact value: a sign and the digits either side of the point, with no
+// leading zeros before it and no trailing zeros after it; zero has no sign.
+struct Decimal {
+    bool negative = false;
+    std::string whole;
+    std::string fraction;
+};
+
+Decimal decimalOf(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    text = text.substr(first, last - first + 1);
+    Decimal d;
+    if (text[0] == '-' || text[0] == '+') {
+        d.negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    d.whole = std::string(text.substr(0, point));
+    if (point != std::string_view::npos) d.fraction = std::string(text.substr(point + 1));
+    d.whole.erase(0, std::min(d.whole.find_first_not_of('0'), d.whole.size()));
+    d.fraction.erase(std::min(d.fraction.find_last_not_of('0') + 1, d.fraction.size()));
+    if (d.whole.empty() && d.fraction.empty()) d.negative = false;
+    return d;
+}
+
+// k / 2 for an odd k: the half between two neighbouring integers.
+Decimal halfOf(long long k) {
+    Decimal d;
+    d.negative = k < 0;
+    const long long magnitude = k < 0 ? -k : k;
+    d.whole = magnitude / 2 == 0 ? "" : std::to_string(magnitude / 2);
+    d.fraction = "5";
+    return d;
+}
+
+// -1, 0 or 1 as a is below, equal to or above b.
+int compare(const Decimal& a, const Decimal& b) {
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    int magnitude = 0;
+    if (a.whole.size() != b.whole.size()) {
+        magnitude = a.whole.size() < b.whole.size() ? -1 : 1;
+    } else if (const int c = a.whole.compare(b.whole); c != 0) {
+        magnitude = c < 0 ? -1 : 1;
+    } else if (const int f = a.fraction.compare(b.fraction); f != 0) {
+        // Without trailing zeros, the fraction that sorts first as text is the smaller one.
+        magnitude = f < 0 ? -1 : 1;
+    }
+    return a.negative ? -magnitude : magnitude;
+}
+
+// What integerRead must give for a number text, from its exact value: the integer n with
+// n - 1/2 <= x <= n + 1/2, an end included only when n is even.
+std::optional<long long> exactlyRounded(std::string_view text) {
+    const Decimal x = decimalOf(text);
+    // x >= 32767.5 rounds to 32768 or more (32767 is odd); x < -32768.5 to -32769 or less.
+    if (compare(x, halfOf(2 * 32767 + 1)) >= 0 || compare(x, halfOf(2 * -32768 - 1)) < 0)
+        return std::nullopt;
+    // In range, the whole part has at most five digits; the answer is next to it.
+    const long long truncated = (x.negative ? -1 : 1) * std::stoll("0" + x.whole);
+    for (long long n = truncated - 1; n <= truncated + 1; ++n) {
+        const int below = compare(x, halfOf(2 * n - 1));
+        const int above = compare(x, halfOf(2 * n + 1));
+        const bool even = n % 2 == 0;
+        if ((below > 0 || (below == 0 && even)) && (above < 0 || (above == 0 && even))) return n;
+    }
+    broken(text, "no integer lies within a half of the text's value");
 }
 
 bool isPlainDecimal(const std::string& text) {
@@ -158,17 +221,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(*real == expected))
             broken(text, "realRead gives " + number(*real) + ", strtod " + number(expected));
 
-        const double rounded = roundedHalfToEven(*real);
-        const bool inRange = rounded >= -32768.0 && rounded <= 32767.0;
-        if (integer.has_value() != inRange || (integer && *integer != rounded))
-            broken(text, "realRead gives " + number(*real) + ", which rounds to " +
-                             number(rounded) + ", but integerRead gives " + number(integer));
-        if (integer) {
-            const double distance = std::fabs(*real - *integer);
-            if (distance > 0.5 || (distance == 0.5 && *integer % 2 != 0))
-                broken(text, "integerRead gives " + number(integer) + " for the real " +
-                                 number(*real) + ": not the nearest, halves to even");
-        }
+        const std::optional<long long> rounded = exactlyRounded(text);
+        if (integer.has_value() != rounded.has_value() || (integer && *integer != *rounded))
+            broken(text, "the text rounds to " +
+                             (rounded ? std::to_string(*rounded) : std::string("nothing")) +
+                             " in -32768..32767, but integerRead gives " + number(integer));
     } else if (integer) {
         broken(text, "integerRead gives " + number(integer) + " but realRead nothing");
     }

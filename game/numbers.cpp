@@ -1,5 +1,6 @@
 #include "game/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -53,12 +54,29 @@ std::optional<double> realRead(std::string_view text) {
 }
 
 std::optional<std::int16_t> integerRead(std::string_view text) {
-    const std::optional<double> value = realRead(text);
-    if (!value) return std::nullopt;
-    // nearbyint rounds in the default mode, to nearest with halves to even.
-    const double rounded = std::nearbyint(*value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) return std::nullopt;
-    return static_cast<std::int16_t>(rounded);
+    // Rounded from the digits themselves, not from a double, which keeps only about 16 of
+    // them: "12.50000000000000001" is above the half and goes up.
+    if (!isNumberText(text)) return std::nullopt;
+    text = trimmed(text);
+    const bool negative = text.front() == '-';
+    if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+    const std::size_t point = std::min(text.find('.'), text.size());
+    std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = text.substr(std::min(point + 1, text.size()));
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    // Six digits before the point are 100000 or more, out of range whatever the fraction.
+    if (whole.size() > 5) return std::nullopt;
+    long magnitude = 0;
+    for (const char c : whole) magnitude = magnitude * 10 + (c - '0');
+    const bool aboveHalf =
+        !fraction.empty() &&
+        (fraction.front() > '5' ||
+         (fraction.front() == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos));
+    const bool exactlyHalf = !fraction.empty() && fraction.front() == '5' && !aboveHalf;
+    if (aboveHalf || (exactlyHalf && magnitude % 2 != 0)) ++magnitude;
+    const long value = negative ? -magnitude : magnitude;
+    if (value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(value);
 }
 
 std::string integerText(int value) {

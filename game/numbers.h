@@ -17,7 +17,8 @@ bool isNumberText(std::string_view text);
 std::optional<double> realRead(std::string_view text);
 
 // A number text rounded to the nearest integer, halves to the even neighbour ("12.5" is 12,
-// "13.5" is 14); nothing unless the result lies in -32768..32767.
+// "13.5" is 14), from its digits, exactly, however many there are; nothing unless the result
+// lies in -32768..32767.
 std::optional<std::int16_t> integerRead(std::string_view text);
 
 // Plain decimal, no blanks or leading zeros.

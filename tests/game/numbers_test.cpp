@@ -43,6 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"32768", 32768.0, std::nullopt}, ReadCase{"-32768", -32768.0, -32768},
         ReadCase{"-32768.5", -32768.5, -32768}, ReadCase{"-32769", -32769.0, std::nullopt},
         ReadCase{"40000", 40000.0, std::nullopt},
+        // The integer read rounds the text itself, however many digits it has: a double
+        // would hold 12.5 for the first, 13.5 for the second and 32767.5 for the last.
+        ReadCase{"12.50000000000000001", 12.50000000000000001, 13},
+        ReadCase{"13.4999999999999999", 13.4999999999999999, 13},
+        ReadCase{"0.50000000000000001", 0.50000000000000001, 1},
+        ReadCase{"32767.4999999999999", 32767.4999999999999, 32767},
+        ReadCase{"-12.50000000000000001", -12.50000000000000001, -13},
+        ReadCase{"-32768.5000000000001", -32768.5000000000001, std::nullopt},
+        ReadCase{"0.5", 0.5, 0}, ReadCase{"2.5", 2.5, 2}, ReadCase{"3.5000", 3.5, 4},
+        ReadCase{"-0.5", -0.5, 0}, ReadCase{"-1.5", -1.5, -2}, ReadCase{"32766.5", 32766.5, 32766},
+        ReadCase{"0000000000000000000012.5", 12.5, 12},
+        ReadCase{"100000.0", 100000.0, std::nullopt},
         ReadCase{std::string(400, '9'), HUGE_VAL, std::nullopt},
         ReadCase{"0." + std::string(400, '0') + "1", 0.0, 0},
         ReadCase{"", std::nullopt, std::nullopt}, ReadCase{"   ", std::nullopt, std::nullopt},
