@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTextBoundaryFinder>
+
+#include <tuple>
+#include <utility>
 
 #include "runtime/geometry.h"
 #include "runtime/input.h"
@@ -140,6 +144,46 @@ void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- TextBox
 
+namespace {
+
+int characters(const QString& text) {
+    return static_cast<int>(input::characterCount(text.toStdString()));
+}
+
+// An edit of `before` that made `after`, cut so the text keeps at most `most` characters as
+// the model counts them (code points): of what the edit inserted, the whole characters that
+// fit, as a user perceives them (a letter with its accents, a surrogate pair). The caret
+// goes after what was kept.
+std::pair<QString, int> fitted(const QString& before, const QString& after, int most) {
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
+    // The inserted part from the character boundary at or before its start to the one at or
+    // after its end.
+    QTextBoundaryFinder bounds(QTextBoundaryFinder::Grapheme, after);
+    bounds.setPosition(head);
+    if (!bounds.isAtBoundary()) head = bounds.toPreviousBoundary();
+    bounds.setPosition(after.size() - tail);
+    const qsizetype end = bounds.isAtBoundary() ? bounds.position() : bounds.toNextBoundary();
+    const QString kept = after.first(head) + after.sliced(end);
+    int room = most - characters(kept);
+    qsizetype taken = head;
+    bounds.setPosition(head);
+    for (qsizetype next = bounds.toNextBoundary(); next != -1 && next <= end;
+         next = bounds.toNextBoundary()) {
+        room -= characters(after.sliced(taken, next - taken));
+        if (room < 0) break;
+        taken = next;
+    }
+    return {after.first(taken) + after.sliced(end), static_cast<int>(taken)};
+}
+
+}  // namespace
+
 TextBoxWidget::TextBoxWidget(TextBox& box, QWidget* parent) : ControlWidget(box, parent) {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QLineEdit::textEdited, this, &TextBoxWidget::userEdited);
@@ -154,7 +198,8 @@ bool TextBoxWidget::applyOwn(Property property) {
             if (const QString text = toQString(box.text()); this->text() != text) setText(text);
             return true;
         case Property::MaxLength:
-            setMaxLength(box.maxLength() > 0 ? box.maxLength() : 32767);
+            // Kept by userEdited, as the model counts characters: the toolkit's own limit
+            // counts UTF-16 units and would split a character.
             return true;
         case Property::Locked:
             // A locked box takes the focus but refuses typing.
@@ -166,10 +211,18 @@ bool TextBoxWidget::applyOwn(Property property) {
 }
 
 void TextBoxWidget::userEdited(const QString& text) {
-    input::edit(model(), text.toStdString());
+    QString edited = text;
+    int caret = cursorPosition();
+    const TextBox& box = model();
+    if (box.maxLength() > 0)
+        std::tie(edited, caret) = fitted(toQString(box.text()), text, box.maxLength());
+    input::edit(model(), edited.toStdString());
     // What the model took is what the box shows, whether or not it took it all.
     const QString taken = toQString(model().text());
-    if (this->text() != taken) setText(taken);
+    if (this->text() != taken) {
+        setText(taken);
+        setCursorPosition(caret);
+    }
 }
 
 // --- CheckBox

@@ -1,4 +1,5 @@
 // The windows driven as a user drives them: keys and clicks through QTest.
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +39,58 @@ TEST_F(Card, ANinthCharacterOfANameIsRefused) {
     box(form1.Text1).selectAll();
     QTest::keyClicks(&box(form1.Text1), "Zoe");
     EXPECT_EQ(form1.Text1.text(), "Zoe");
+}
+
+// A name keeps at most eight characters as the game counts them (code points), whatever
+// they are made of in the toolkit's UTF-16: nothing is split, nothing appears that was not
+// typed, and a letter keeps its combining accent or goes with it.
+TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString accented = QString::fromUtf8("e\u0301");  // e and a combining acute
+    enum How { Typed, Pasted };
+    struct Row {
+        const char* name;
+        QString before;
+        int caret;  // where the caret stands before the input
+        How how;    // keystrokes, each giving one character, or one paste
+        QString input;
+        int times;
+        QString after;
+    };
+    const Row rows[] = {
+        {"eight emoji typed keep all eight", "", 0, Typed, emoji, 9, emoji.repeated(8)},
+        {"a pasted emoji that fits stays whole", "", 0, Pasted, "abcdefg" + emoji, 1,
+         "abcdefg" + emoji},
+        {"a paste longer than eight keeps what fits", "", 0, Pasted,
+         "1234567" + emoji + emoji + "xyz", 1, "1234567" + emoji},
+        {"a paste into the middle keeps what fits there", "abcdef", 3, Pasted, "XYZ", 1,
+         "abcXYdef"},
+        {"typing into the middle of a full box is refused", "abcdefgh", 2, Typed, "X", 1,
+         "abcdefgh"},
+        {"four accented letters are eight characters", "", 0, Pasted, accented.repeated(5), 1,
+         accented.repeated(4)},
+        {"a letter whose accent does not fit is refused", "abcdefg", 7, Pasted, accented, 1,
+         "abcdefg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form1.Text1.setText(row.before.toStdString());
+        QLineEdit& name = box(form1.Text1);
+        name.setFocus();
+        name.setCursorPosition(row.caret);
+        for (int i = 0; i < row.times; ++i) {
+            if (row.how == Pasted) {
+                QApplication::clipboard()->setText(row.input);
+                QTest::keySequence(&name, QKeySequence::Paste);
+            } else {
+                // One key press that gives the whole character, as a keyboard map does.
+                QTest::sendKeyEvent(QTest::Click, &name, Qt::Key_unknown, row.input,
+                                    Qt::NoModifier);
+            }
+        }
+        EXPECT_EQ(name.text().toUcs4(), row.after.toUcs4());
+        EXPECT_EQ(form1.Text1.text(), row.after.toStdString());
+    }
 }
 
 TEST_F(Card, TheScoreBoxesTakeTheFocusButRefuseTyping) {
