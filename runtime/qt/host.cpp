@@ -2,9 +2,15 @@
 
 #include <QApplication>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "runtime/application.h"
 #include "runtime/qt/convert.h"
@@ -13,17 +19,124 @@
 
 namespace forms::qt {
 
-bool displayAvailable() {
-    const std::array names{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    return std::any_of(names.begin(), names.end(), [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    });
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
-struct Host::Parts {
-    Parts(int& argc, char** argv) : qapp(argc, argv) {}
+// The one line said when no window system can be reached: what was asked for, by which
+// variable, and what to do. `missing` lists the platforms this Qt has no plugin for.
+std::string unreachable(const std::string& command, const std::vector<std::string>& missing) {
+    const std::string platforms = environment("QT_QPA_PLATFORM");
+    const std::string display = environment("DISPLAY");
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    const std::string desktop =
+        "start it from a desktop session, or under a virtual one: xvfb-run -a " + command;
+    const std::string head = command + ": ";
+    // QT_QPA_PLATFORM is a list "first;second", each "name:options"; Qt tries them in turn.
+    const std::string first = platforms.substr(0, platforms.find_first_of(";:"));
+    if (!first.empty() && first != "xcb") {
+        const std::string asked = " (QT_QPA_PLATFORM=" + platforms + ")";
+        const bool noPlugin = std::find(missing.begin(), missing.end(), first) != missing.end();
+        if (first.starts_with("wayland") && noPlugin)
+            return head + "this Qt has no Wayland support" + asked +
+                   "; install qt6-wayland, or unset QT_QPA_PLATFORM to use X";
+        if (first.starts_with("wayland"))
+            return head + "cannot reach the Wayland compositor \"" +
+                   (wayland.empty() ? "wayland-0" : wayland) + "\"" + asked +
+                   "; start it from a Wayland session, or unset QT_QPA_PLATFORM to use X";
+        return head + "no window system \"" + first + "\"" + asked +
+               "; unset QT_QPA_PLATFORM, or set it to xcb or wayland";
+    }
+    if (display.empty() && !wayland.empty())
+        return head + "cannot reach the Wayland compositor \"" + wayland +
+               "\" (WAYLAND_DISPLAY), and no X display is set (DISPLAY); " + desktop;
+    if (display.empty()) return head + "no display found (DISPLAY is not set); " + desktop;
+    return head + "cannot reach the X display \"" + display + "\" (DISPLAY); " + desktop;
+}
 
+// What Qt says while its platform starts is held back: when the start fails, Qt's five or
+// six lines, the last a fatal one that aborts with a core dump, give way to the program's
+// own line and exit status 1; when it succeeds, they are passed on as they came.
+class StartLog {
+public:
+    explicit StartLog(std::string command)
+        : command_(std::move(command)), previous_(qInstallMessageHandler(&StartLog::hold)) {
+        current_ = this;
+    }
+    ~StartLog() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        const std::lock_guard lock(mutex_);
+        for (const Held& held : held_) {
+            const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
+                                             held.category.c_str());
+            previous_(held.type, context, held.text);
+        }
+    }
+    StartLog(const StartLog&) = delete;
+    StartLog& operator=(const StartLog&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        std::string file;
+        int line;
+        std::string function;
+        std::string category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (current_ == nullptr) return;  // a late line of another thread, once the start is over
+        StartLog& log = *current_.load();
+        if (type == QtFatalMsg) log.fail();
+        const auto copy = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+        const std::lock_guard lock(log.mutex_);
+        log.held_.push_back({type, copy(context.file), context.line, copy(context.function),
+                             copy(context.category), text});
+    }
+
+    [[noreturn]] void fail() {
+        std::vector<std::string> missing;
+        {
+            const std::lock_guard lock(mutex_);
+            // Qt's own words when it has no plugin by the name asked for.
+            static constexpr std::string_view kNotFound =
+                "Could not find the Qt platform plugin \"";
+            for (const Held& held : held_) {
+                const std::string text = held.text.toStdString();
+                if (held.category != "qt.qpa.plugin" || !text.starts_with(kNotFound)) continue;
+                const std::string rest = text.substr(kNotFound.size());
+                missing.push_back(rest.substr(0, rest.find('"')));
+            }
+        }
+        const std::string line = unreachable(command_, missing) + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        // Half-built toolkit objects are not to be destroyed, nor is there anything to save.
+        _exit(1);
+    }
+
+    static inline std::atomic<StartLog*> current_ = nullptr;
+    std::string command_;
+    QtMessageHandler previous_;
+    std::mutex mutex_;
+    std::vector<Held> held_;
+};
+
+}  // namespace
+
+struct Host::Parts {
+    explicit Parts(const std::string& command) : name(command), qapp(argc, argv.data()) {}
+
+    // Qt reads its options from the arguments it is given, and keeps them for its lifetime:
+    // it is given the program's name and nothing else.
+    std::string name;
+    int argc = 1;
+    std::array<char*, 2> argv{name.data(), nullptr};
     QApplication qapp;
     QtWindowSystem windowSystem;
     QtMessageBox messageBox;
@@ -33,12 +146,15 @@ struct Host::Parts {
     Application app{{messageBox, random, screen, windowSystem}};
 };
 
-Host::Host(int& argc, char** argv, const Identity& identity) {
+Host::Host(const Identity& identity) {
     QCoreApplication::setApplicationName(toQString(identity.name));
     QCoreApplication::setApplicationVersion(toQString(identity.version));
     QCoreApplication::setOrganizationName(toQString(identity.organization));
     QGuiApplication::setDesktopFileName(toQString(identity.desktopFileName));
-    parts_ = std::make_unique<Parts>(argc, argv);
+    {
+        const StartLog log(identity.command);
+        parts_ = std::make_unique<Parts>(identity.command);
+    }
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
 }

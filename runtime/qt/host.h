@@ -17,16 +17,15 @@ struct Identity {
     std::string organization;
     std::string desktopFileName;  // without ".desktop": lets the desktop match windows to the entry
     Picture icon;
+    std::string command;  // what a user types to start it; the toolkit's only argument
 };
-
-// Whether a window system can be reached: a display to show the windows on, or a platform
-// chosen by QT_QPA_PLATFORM.
-bool displayAvailable();
 
 // The forms run time on Qt: the toolkit, the real services and the event loop.
 class Host {
 public:
-    Host(int& argc, char** argv, const Identity& identity);
+    // When no window system can be reached, says so in one line on standard error, naming
+    // what was asked for and what to do, and ends the process with exit status 1.
+    explicit Host(const Identity& identity);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
