@@ -166,6 +166,10 @@ Application& Host::app() {
 }
 
 int Host::exec() {
+    // The program may end before the loop runs: Qt shows a splash screen by running the
+    // events that wait, a close among them. QCoreApplication::exit ends only loops that run,
+    // so an ended program does not enter one.
+    if (parts_->app.ended()) return 0;
     return QApplication::exec();
 }
 

@@ -31,7 +31,7 @@ public:
     Host& operator=(const Host&) = delete;
 
     Application& app();
-    // Runs until the program ends; the exit code.
+    // Runs until the program ends, not at all if it has ended already; the exit code.
     int exec();
 
 private:
