@@ -30,8 +30,9 @@ need_packages() {
     fi
 }
 
-# What building the game takes, and the fonts it shows its texts in.
-BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev fonts-dseg fonts-liberation)
+# What building the game takes (the X protocol headers for watching its windows on X), and
+# the fonts it shows its texts in.
+BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb1-dev fonts-dseg fonts-liberation)
 # What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks.
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream)
 # The Debian package's checks: lintian, and hardening-check from devscripts.

@@ -1,11 +1,17 @@
 #include "runtime/qt/qtruntime.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+
+#include <xcb/xproto.h>
+
+#include <vector>
 
 #include "runtime/control.h"
 #include "runtime/form.h"
@@ -69,6 +75,43 @@ QWidget* QtWindowSystem::widgetFor(const Control& control) const {
     return window != nullptr ? window->widgetFor(control) : nullptr;
 }
 
+// The X server tells a client when another one destroys its window, as xdotool's windowclose
+// does; Qt acts on it nowhere, so a modal box would wait for ever for an OK that can no longer
+// be pressed, with every other window refusing input. This filter of Qt's native events
+// presses the OK of a box whose window is destroyed. (Qt then hides and deletes a window that
+// is gone; the X server's errors for that show only in Qt's debug log.)
+class QtMessageBox::DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    // The box in front: pressed when its window is destroyed. Boxes may nest.
+    void open(QWidget& box, QPushButton& ok) { open_.push_back({box.winId(), &ok}); }
+    void close() { open_.pop_back(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if (kind == XCB_DESTROY_NOTIFY) {
+            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            for (const Open& box : open_) {
+                // After Qt has done with this event, not inside its handling of it.
+                if (box.window == destroyed->window && box.ok)
+                    QMetaObject::invokeMethod(box.ok, &QPushButton::click, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Open {
+        WId window;
+        QPointer<QPushButton> ok;
+    };
+    std::vector<Open> open_;
+};
+
+QtMessageBox::QtMessageBox() = default;
+QtMessageBox::~QtMessageBox() = default;
+
 void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
     QMessageBox box(QMessageBox::NoIcon, toQString(std::string(title)),
                     toQString(std::string(prompt)));
@@ -80,7 +123,13 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);
+    if (!watch_) {
+        watch_ = std::make_unique<DestroyWatch>();
+        QCoreApplication::instance()->installNativeEventFilter(watch_.get());
+    }
+    watch_->open(box, *ok);
     box.exec();
+    watch_->close();
 }
 
 int QtScreen::width() const {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "runtime/services.h"
@@ -40,10 +41,19 @@ private:
     std::unordered_map<const Form*, FormWindow*> windows_;
 };
 
-// A QMessageBox with the information icon and one OK button, modal to every window.
+// A QMessageBox with the information icon and one OK button, modal to every window. A box
+// whose window another client of the X server destroys counts as answered: its OK.
 class QtMessageBox : public MessageBox {
 public:
+    QtMessageBox();
+    ~QtMessageBox() override;
+    QtMessageBox(const QtMessageBox&) = delete;
+    QtMessageBox& operator=(const QtMessageBox&) = delete;
     void show(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
+
+private:
+    class DestroyWatch;
+    std::unique_ptr<DestroyWatch> watch_;
 };
 
 // The primary screen, in twips.
