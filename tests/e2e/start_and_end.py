@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""VelMora starts and ends soundly whatever the desktop does: a private X server and the real program.
+
+Three parts, each a case a user or another program can bring about:
+  - start-up, as one table: an environment or a command line, and what follows: the exit
+    status, the first line of standard error, and the windows at their places;
+  - a close request (WM_DELETE_WINDOW) sent to the splash the moment it is mapped, before the
+    program's event loop runs: the program ends, with nothing left behind;
+  - the winner's box destroyed by another X client (xdotool windowclose): it counts as
+    answered, and the game goes on and takes input.
+
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool).
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import subprocess
+import time
+from pathlib import Path
+
+from harness import Failure, center, main
+
+# What the program says when it cannot start, as a pattern of the whole first line.
+TO_DESKTOP = r"; start it from a desktop session, or under a virtual one: xvfb-run -a velmora$"
+
+# Start-up: (name, environment, arguments, exit status or None for "runs", first line of
+# standard error). The environment replaces DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM of
+# the test's own, which names its private Xvfb as DISPLAY; "$DISPLAY" stands for that.
+# A stylesheet that Qt would apply paints every window magenta.
+STYLESHEET = "* { background-color: #ff00ff; color: #ff00ff; }\n"
+MAGENTA = (0xFF, 0x00, 0xFF)
+START_UP = [
+    ("no display at all", {}, [], 1,
+     r"velmora: no display found \(DISPLAY is not set\)" + TO_DESKTOP),
+    ("an X display with no server", {"DISPLAY": ":139"}, [], 1,
+     r'velmora: cannot reach the X display ":139" \(DISPLAY\)' + TO_DESKTOP),
+    ("an X display that is no name", {"DISPLAY": "nonsense:xyz"}, [], 1,
+     r'velmora: cannot reach the X display "nonsense:xyz" \(DISPLAY\)' + TO_DESKTOP),
+    # Which of the two depends on whether Qt's Wayland plugin is installed.
+    ("Wayland asked for, with no compositor", {"QT_QPA_PLATFORM": "wayland"}, [], 1,
+     r'velmora: (cannot reach the Wayland compositor "wayland-0"|this Qt has no Wayland support)'
+     r" \(QT_QPA_PLATFORM=wayland\); .*unset QT_QPA_PLATFORM to use X$"),
+    ("a Wayland display alone, with no compositor", {"WAYLAND_DISPLAY": "wayland-9"}, [], 1,
+     r'velmora: cannot reach the Wayland compositor "wayland-9" \(WAYLAND_DISPLAY\), and no X '
+     r"display is set \(DISPLAY\)" + TO_DESKTOP),
+    ("a platform that does not exist", {"QT_QPA_PLATFORM": "nosuch"}, [], 1,
+     r'velmora: no window system "nosuch" \(QT_QPA_PLATFORM=nosuch\); unset QT_QPA_PLATFORM, '
+     r"or set it to xcb or wayland$"),
+    ("Qt's -stylesheet option is not read", {"DISPLAY": "$DISPLAY"},
+     ["-stylesheet", "{work}/magenta.qss"], None, r""),
+    ("Qt's -geometry option is not read", {"DISPLAY": "$DISPLAY"},
+     ["-geometry", "200x100+5+5"], None, r""),
+]
+
+
+def plain_environment(s, changes):
+    """The test's environment with no window system named but what `changes` names."""
+    env = {k: v for k, v in s.env.items()
+           if not k.startswith("QT_")
+           and k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
+    for key, value in changes.items():
+        env[key] = s.env["DISPLAY"] if value == "$DISPLAY" else value
+    return env
+
+
+def game_windows(s):
+    L = s.layout
+    return sorted([(L.caption("Form2"), *L.client("Form2")[2:], *L.client("Form2")[:2]),
+                   (L.caption("Form1"), *L.client("Form1")[2:], *L.client("Form1")[:2])])
+
+
+def wait_for_game_windows(s):
+    want = game_windows(s)
+
+    def both():
+        wins = s.visible_windows()
+        got = sorted((w["name"], w["w"], w["h"], w["x"], w["y"]) for w in wins)
+        return wins if got == want else (None, got)
+
+    return s.wait_until("the board and the status card at their places", both, timeout=10)
+
+
+def start_up(s):
+    (s.work / "magenta.qss").write_text(STYLESHEET)
+    if Path("/tmp/.X11-unix/X139").exists():
+        raise Failure("an X server runs on :139, which the table needs to be empty")
+    failures = []
+    for name, changes, args, status, first_line in START_UP:
+        s.step = f"start-up: {name}"
+        print(f"-- {name}", flush=True)
+        env = plain_environment(s, changes)
+        argv = [a.replace("{work}", str(s.work)) for a in args]
+        if status is not None:
+            try:
+                done = subprocess.run([s.args.velmora, *argv], env=env, cwd=s.work,
+                                      stdin=subprocess.DEVNULL, capture_output=True,
+                                      timeout=s.bounded(15))
+            except subprocess.TimeoutExpired:
+                failures.append(f"{name}: still running after 15 s")
+                continue
+            err = done.stderr.decode(errors="replace")
+            lines = err.splitlines()
+            first = lines[0] if lines else ""
+            wrong = []
+            if done.returncode != status:
+                wrong.append(f"exit status {done.returncode}, expected {status}")
+            if not re.fullmatch(first_line, first):
+                wrong.append(f"the first line does not match {first_line!r}")
+            if len(lines) != 1:
+                wrong.append(f"{len(lines)} lines, expected one")
+            if re.search(r"reinstall", err, re.IGNORECASE):
+                wrong.append("it advises to reinstall")
+            if wrong:
+                failures.append(f"{name}: {'; '.join(wrong)}; stderr: {err!r}")
+            continue
+        # A start that works: the windows where the layouts put them, in their own colours.
+        s.start_game(*argv, env=env)
+        try:
+            wins = wait_for_game_windows(s)
+            shot = s.screenshot(name)
+            for w in wins:
+                magenta = sum(1 for _, _, rgb in shot.pixels((w["x"], w["y"], w["w"], w["h"]))
+                              if rgb == MAGENTA)
+                if magenta:
+                    failures.append(f"{name}: {magenta} pixels of {w['name']!r} in the "
+                                    "stylesheet's colour")
+        except Failure as e:
+            failures.append(f"{name}: {e}")
+        s.stop(s.game, "velmora")
+        first = (s.game_output().splitlines() or [""])[0]
+        if not re.fullmatch(first_line, first):
+            failures.append(f"{name}: first line of its output {first!r}, expected none")
+    if failures:
+        raise Failure("start-up table:\n  " + "\n  ".join(failures))
+
+
+# --- A few calls of Xlib, to send a close request the moment a window is mapped
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+
+
+class _Map(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong),
+                ("window", ctypes.c_ulong), ("override_redirect", ctypes.c_int)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("xmap", _Map),
+                ("pad", ctypes.c_long * 24)]
+
+
+MAP_NOTIFY = 19
+CLIENT_MESSAGE = 33
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+def xlib():
+    name = ctypes.util.find_library("X11")
+    if name is None:
+        raise Failure("libX11 is not installed")
+    x = ctypes.CDLL(name)
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XPending.argtypes = [ctypes.c_void_p]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(_Event)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def close_at_once(s):
+    """Starts the game and sends WM_DELETE_WINDOW to its first window as soon as the server
+    maps it; the window's id."""
+    x = xlib()
+    dpy = x.XOpenDisplay(s.env["DISPLAY"].encode())
+    if not dpy:
+        raise Failure("could not open the test's display through Xlib")
+    try:
+        x.XSelectInput(dpy, x.XDefaultRootWindow(dpy), SUBSTRUCTURE_NOTIFY_MASK)
+        x.XFlush(dpy)
+        s.start_game()
+        event = _Event()
+        deadline = time.monotonic() + s.bounded(10)
+        while True:
+            while x.XPending(dpy):
+                x.XNextEvent(dpy, ctypes.byref(event))
+                if event.type == MAP_NOTIFY:
+                    window = event.xmap.window
+                    close = _Event()
+                    close.xclient.type = CLIENT_MESSAGE
+                    close.xclient.window = window
+                    close.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+                    close.xclient.format = 32
+                    close.xclient.l[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+                    x.XSendEvent(dpy, window, 0, 0, ctypes.byref(close))
+                    x.XFlush(dpy)
+                    return window
+            if time.monotonic() >= deadline:
+                raise Failure("no window of the game was mapped within 10 s")
+            s.check_game_running()
+            time.sleep(0.001)
+    finally:
+        x.XCloseDisplay(dpy)
+
+
+def close_before_the_loop(s):
+    s.step = "a close request to the splash the moment it is mapped"
+    window = close_at_once(s)
+    print(f"sent WM_DELETE_WINDOW to 0x{window:x}", flush=True)
+    try:
+        code = s.game.wait(timeout=s.bounded(5))
+    except subprocess.TimeoutExpired:
+        left = s.visible_windows()
+        raise Failure(f"the game still runs 5 s after the close, with {len(left)} windows "
+                      "shown") from None
+    if code != 0:
+        raise Failure(f"the game ended with exit code {code}, expected 0")
+    if s.game_output():
+        raise Failure(f"the game said something as it ended: {s.game_output()!r}")
+
+
+def destroyed_box(s):
+    s.step = "the winner's box destroyed by another client"
+    L = s.layout
+    s.start_game()
+    wins = wait_for_game_windows(s)
+    board = next(w for w in wins if w["name"] == L.caption("Form2"))
+    card = next(w for w in wins if w["name"] == L.caption("Form1"))
+    # Target 1: the first dart wins.
+    s.click(card["id"], center(L.box("Form1", "Text3")))
+    s.key("ctrl+a")
+    s.type("1")
+    s.click(card["id"], center(L.box("Form1", "Command2")))
+    s.click(board["id"], center(L.box("Form2", "Picture1")))
+
+    def box_named(title):
+        def probe():
+            for w in s.visible_windows():
+                if w["name"] == title and w["id"] not in (board["id"], card["id"]):
+                    return w
+            return None
+        return probe
+
+    box = s.wait_until("the winner's box", box_named("VelMora Winner"), timeout=10)
+    s.run("xdotool", "windowclose", str(box["id"]))
+    s.wait_until("the winner's box to be gone",
+                 lambda: all(w["id"] != box["id"] for w in s.visible_windows()), timeout=5)
+
+    # The game goes on: the windows take input again, and Exit, by its access key, asks its
+    # question and ends the game.
+    s.step = "Exit after the destroyed box"
+    s.click(card["id"], center(L.box("Form1", "Label1")))
+    s.key("alt+x")
+    thanks = s.wait_until("the thank-you box after the destroyed one",
+                          box_named(L.caption("Form2")), timeout=5)
+    s.wait_until("the thank-you box to have the keyboard",
+                 lambda: s.focused_window() == thanks["id"] or (None, s.focused_window()),
+                 timeout=5)
+    s.screenshot("the thank-you box after the destroyed one")
+    s.key("Return")
+    try:
+        code = s.game.wait(timeout=s.bounded(10))
+    except subprocess.TimeoutExpired:
+        raise Failure("the game did not end after the thank-you box") from None
+    if code != 0:
+        raise Failure(f"the game ended with exit code {code}")
+
+
+PARTS = {"start-up": start_up, "close": close_before_the_loop, "box": destroyed_box}
+
+
+def test(s):
+    s.step = "start Xvfb"
+    s.start_xvfb()
+    for name in s.args.part or PARTS:
+        PARTS[name](s)
+
+
+def options(parser):
+    parser.add_argument("--part", action="append", choices=sorted(PARTS),
+                        help="run only this part (may be given again); all by default")
+
+
+if __name__ == "__main__":
+    main(__doc__.splitlines()[0], test, options)
