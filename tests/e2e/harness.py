@@ -463,6 +463,26 @@ class Session:
 
         return self.wait_until(what, probe, timeout=timeout, interval=0.1)
 
+    def wait_for_keyboard(self, what, wid, timeout=5):
+        self.wait_until(f"{what} to have the keyboard",
+                        lambda: self.focused_window() == wid or (None, self.focused_window()),
+                        timeout=timeout)
+
+    def answer_box(self, what, box):
+        """Presses Return on a message box once it has the keyboard, as a user answers it."""
+        self.wait_for_keyboard(what, box["id"])
+        self.screenshot(what)
+        self.key("Return")
+
+    def wait_for_end(self, what, timeout=10):
+        """Waits for the game to end by itself, and fails unless its exit status is 0."""
+        try:
+            code = self.game.wait(timeout=self.bounded(timeout))
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s of {what}") from None
+        if code != 0:
+            raise Failure(f"the game ended with exit code {code}")
+
     # --- input, as a user gives it
 
     def click(self, wid, point):

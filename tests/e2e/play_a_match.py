@@ -12,7 +12,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool).
 """
 
 import re
-import subprocess
 import time
 from pathlib import Path
 
@@ -249,9 +248,7 @@ def play(s):
     s.step = "typing the names"
     # The card opened last and comes with the keyboard: typing without a click first goes to
     # Player 1's name.
-    s.wait_until("the status card to have the keyboard",
-                 lambda: s.focused_window() == card["id"] or (None, s.focused_window()),
-                 timeout=5)
+    s.wait_for_keyboard("the status card", card["id"])
     s.type("Ann")
 
     def ann_typed(shot):
@@ -374,11 +371,7 @@ def play(s):
         return None
 
     box = s.wait_until("the winner's box", winner_box, timeout=10)
-    s.wait_until("the winner's box to have the keyboard",
-                 lambda: s.focused_window() == box["id"] or (None, s.focused_window()),
-                 timeout=5)
-    s.screenshot("the winner's box")
-    s.key("Return")
+    s.answer_box("the winner's box", box)
     s.wait_until("the winner's box to go",
                  lambda: all(w["id"] != box["id"] for w in s.visible_windows()), timeout=5)
 
@@ -457,9 +450,7 @@ def play(s):
     # --- 8. Exit with Alt+X
     s.step = "Exit"
     s.click(card["id"], center(PLAYERS_LABEL))
-    s.wait_until("the status card to have the keyboard",
-                 lambda: s.focused_window() == card["id"] or (None, s.focused_window()),
-                 timeout=5)
+    s.wait_for_keyboard("the status card", card["id"])
     s.key("alt+x")
 
     def exit_box():
@@ -469,17 +460,8 @@ def play(s):
         return None
 
     box = s.wait_until("the thank-you box", exit_box, timeout=10)
-    s.wait_until("the thank-you box to have the keyboard",
-                 lambda: s.focused_window() == box["id"] or (None, s.focused_window()),
-                 timeout=5)
-    s.screenshot("the thank-you box")
-    s.key("Return")
-    try:
-        code = s.game.wait(timeout=s.bounded(10))
-    except subprocess.TimeoutExpired:
-        raise Failure("the game did not end within 10 s of the thank-you box") from None
-    if code != 0:
-        raise Failure(f"the game ended with exit code {code}")
+    s.answer_box("the thank-you box", box)
+    s.wait_for_end("the thank-you box")
     left = s.run("xdotool", "search", "--pid", str(s.game.pid), check=False).split()
     tree = s.run("xwininfo", "-root", "-children")
     if left or '("velmora"' in tree:

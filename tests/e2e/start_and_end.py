@@ -268,17 +268,8 @@ def destroyed_box(s):
     s.key("alt+x")
     thanks = s.wait_until("the thank-you box after the destroyed one",
                           box_named(L.caption("Form2")), timeout=5)
-    s.wait_until("the thank-you box to have the keyboard",
-                 lambda: s.focused_window() == thanks["id"] or (None, s.focused_window()),
-                 timeout=5)
-    s.screenshot("the thank-you box after the destroyed one")
-    s.key("Return")
-    try:
-        code = s.game.wait(timeout=s.bounded(10))
-    except subprocess.TimeoutExpired:
-        raise Failure("the game did not end after the thank-you box") from None
-    if code != 0:
-        raise Failure(f"the game ended with exit code {code}")
+    s.answer_box("the thank-you box after the destroyed one", thanks)
+    s.wait_for_end("the thank-you box")
 
 
 PARTS = {"start-up": start_up, "close": close_before_the_loop, "box": destroyed_box}
