@@ -34,6 +34,12 @@ public:
     const Font& font() const { return font_; }
     void setFont(Font font) { assign(font_, std::move(font), Property::Font); }
 
+    // The name under which assistive technology offers the double click; none while empty.
+    const std::string& accessibleAction() const { return accessibleAction_; }
+    void setAccessibleAction(std::string name) {
+        assign(accessibleAction_, std::move(name), Property::AccessibleAction);
+    }
+
     // Raised by a user's double click (see input.h).
     Handler onDblClick;
     void raiseDblClick() const { raise(onDblClick); }
@@ -46,6 +52,7 @@ private:
     std::optional<Color> backColor_;
     std::optional<Color> foreColor_;
     Font font_;
+    std::string accessibleAction_;
 };
 
 }  // namespace forms

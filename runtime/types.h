@@ -61,6 +61,7 @@ enum class Property {
     Visible,
     Enabled,
     AccessibleName,
+    AccessibleAction,
     // Captions and texts
     Caption,
     Text,

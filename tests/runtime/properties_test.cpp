@@ -110,6 +110,8 @@ const Write kWrites[] = {
          f.label.setFont({"Digital SF", 18, false});
      },
      Property::Font},
+    {"Label.AccessibleAction", of(&EveryKind::label),
+     [](EveryKind& f) { f.label.setAccessibleAction("About"); }, Property::AccessibleAction},
     {"TextBox.Text", of(&EveryKind::box), [](EveryKind& f) { f.box.setText("0"); }, Property::Text},
     {"TextBox.MaxLength", of(&EveryKind::box), [](EveryKind& f) { f.box.setMaxLength(8); },
      Property::MaxLength},
