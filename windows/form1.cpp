@@ -61,6 +61,11 @@ Form1::Form1(forms::Application& app) : Form(app, "Form1") {
     Text5.setAccessibleName("Player 1 score");
     Text6.setAccessibleName("Player 2 score");
     Command1.setAccessibleName("Exit");
+    // A ticked box is a dart of the turn still to come.
+    Check1.setAccessibleName("First dart");
+    Check2.setAccessibleName("Second dart");
+    Check3.setAccessibleName("Third dart");
+    lblGo.setAccessibleName("Turn");
 
     setFocusOrder({&Text1, &Text2, &Text3, &Command2, &Text5, &Text6, &Command1, &Command3});
 }

@@ -80,6 +80,7 @@ Form2::Form2(forms::Application& app) : Form(app, "Form2") {
     Picture1.setAccessibleName("Throw");
     Picture2.setAccessibleName("Retrieve");
     Label3.setAccessibleName("Dartboard");
+    Label3.setAccessibleAction("About");
     txtScore.setAccessibleName("Points");
     txtwell.setAccessibleName("Comment");
 

@@ -30,6 +30,9 @@ KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
     Shape1.setShape(forms::ShapeKind::Rectangle);
     Shape1.setBorderWidth(4);
     Timer1.setInterval(1000);
+
+    // What a screen reader says of the one thing on the splash.
+    Picture1.setAccessibleName("Kivra logo");
 }
 
 }  // namespace velmora

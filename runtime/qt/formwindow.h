@@ -23,6 +23,8 @@ public:
     QWidget* widgetFor(const Control& control) const;
     // Drops the model's links to this window's views before the window goes, and stops timers.
     void release();
+    // Whether the window has let go of its form, which may then be gone.
+    bool released() const { return released_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -15,6 +15,7 @@
 
 #include "runtime/control.h"
 #include "runtime/form.h"
+#include "runtime/qt/accessible.h"
 #include "runtime/qt/convert.h"
 #include "runtime/qt/formwindow.h"
 
@@ -39,6 +40,7 @@ void setUpToolkit(QApplication& app) {
     QApplication::setCursorFlashTime(0);
     // Unloading the splash leaves no window for a moment; only the program's end quits.
     app.setQuitOnLastWindowClosed(false);
+    accessible::install();
 }
 
 QtWindowSystem::~QtWindowSystem() {

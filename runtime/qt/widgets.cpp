@@ -12,6 +12,7 @@
 
 #include "runtime/geometry.h"
 #include "runtime/input.h"
+#include "runtime/qt/accessible.h"
 #include "runtime/qt/convert.h"
 
 namespace forms::qt {
@@ -50,6 +51,7 @@ void applyCommon(QWidget& widget, const Control& control, Property property) {
             break;
         case Property::Visible:
             widget.setVisible(control.visible());
+            accessible::presenceChanged(widget, control.visible());
             break;
         case Property::Enabled:
             widget.setEnabled(control.enabled());
@@ -105,9 +107,12 @@ LabelWidget::LabelWidget(Label& label, QWidget* parent) : ControlWidget(label, p
 bool LabelWidget::applyOwn(Property property) {
     const Label& label = model();
     switch (property) {
-        case Property::Caption:
+        case Property::Caption: {
+            const QString before = text();
             setText(toQString(label.caption()));
+            accessible::captionChanged(*this, before);
             return true;
+        }
         case Property::Alignment:
             setAlignment(horizontal(label.alignment()) | Qt::AlignTop);
             return true;
@@ -186,7 +191,11 @@ std::pair<QString, int> fitted(const QString& before, const QString& after, int 
 
 TextBoxWidget::TextBoxWidget(TextBox& box, QWidget* parent) : ControlWidget(box, parent) {
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QLineEdit::textEdited, this, &TextBoxWidget::userEdited);
+    // Any change of the text but the model's own is the user's: typed, pasted, or written by
+    // an assistive technology through the editable-text interface.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != toQString(model().text())) userEdited(text);
+    });
     bind();
     setCursorPosition(0);
 }

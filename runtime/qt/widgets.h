@@ -22,13 +22,22 @@ namespace forms::qt {
 // it shows, whether it takes input, and the name a screen reader gives it.
 void applyCommon(QWidget& widget, const Control& control, Property property);
 
+// Any control's widget, whatever its kind: which control it shows.
+class ControlWidgetBase {
+public:
+    virtual ~ControlWidgetBase() = default;
+    virtual Control& control() const = 0;
+};
+
 // A Qt widget as the view of one control. A property written to the control shows through
 // apply(), the same road the constructor takes for every property, so nothing a rule can
 // write is missed by the screen.
 template <class QtWidget, class Model>
-class ControlWidget : public QtWidget, public ControlView {
+class ControlWidget : public QtWidget, public ControlView, public ControlWidgetBase {
 public:
     ControlWidget(Model& model, QWidget* parent) : QtWidget(parent), model_(model) {}
+
+    Control& control() const final { return model_; }
 
     void propertyChanged(Property property) final {
         if (!applyOwn(property)) applyCommon(*this, model_, property);

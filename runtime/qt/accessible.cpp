@@ -1,0 +1,317 @@
+#include "runtime/qt/accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/input.h"
+#include "runtime/label.h"
+#include "runtime/picturebox.h"
+#include "runtime/qt/formwindow.h"
+#include "runtime/qt/widgets.h"
+
+namespace forms::qt::accessible {
+
+namespace {
+
+// The control a widget shows, or nullptr: for a widget that shows none, and once the widget's
+// window has let go of its form, which may then be gone.
+Control* liveControl(const QWidget* widget) {
+    const auto* bound = dynamic_cast<const ControlWidgetBase*>(widget);
+    if (bound == nullptr) return nullptr;
+    const auto* window = dynamic_cast<const FormWindow*>(widget->window());
+    if (window == nullptr || window->released()) return nullptr;
+    return &bound->control();
+}
+
+bool presented(const QWidget* widget) {
+    const Control* control = liveControl(widget);
+    if (control == nullptr || !control->visible()) return false;
+    return control->kind() != ControlKind::Shape && control->kind() != ControlKind::Image;
+}
+
+// Runs an input from the event loop, as the window system delivers a mouse click, and only
+// while the widget and its form are still there.
+template <class Model>
+void later(QWidget* widget, bool (*input)(Model&)) {
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, input] {
+            if (Control* control = liveControl(widget)) input(static_cast<Model&>(*control));
+        },
+        Qt::QueuedConnection);
+}
+
+// A widget as assistive technology sees it: its children are the controls it presents.
+class Presenter : public QAccessibleWidget {
+public:
+    Presenter(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override { return static_cast<int>(children().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> list = children();
+        if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(list[static_cast<std::size_t>(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        const std::vector<QWidget*> list = children();
+        const auto it = std::find(list.begin(), list.end(), child->object());
+        return it != list.end() ? static_cast<int>(it - list.begin()) : -1;
+    }
+
+protected:
+    // The presented child widgets in reading order: by rows, then from left to right.
+    std::vector<QWidget*> children() const {
+        std::vector<QWidget*> list;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && presented(child)) list.push_back(child);
+        }
+        std::stable_sort(list.begin(), list.end(), [](const QWidget* a, const QWidget* b) {
+            const QPoint p = a->pos();
+            const QPoint q = b->pos();
+            return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+        });
+        return list;
+    }
+
+    QString accessibleNameOr(const QString& fallback) const {
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? fallback : name;
+    }
+
+    // An action that takes input: offered only while the control takes it.
+    QStringList withAction(const QString& action, const Control* control) const {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (control != nullptr && input::acceptsInput(*control)) names.prepend(action);
+        return names;
+    }
+};
+
+class WindowAccessible final : public Presenter {
+public:
+    explicit WindowAccessible(QWidget* window) : Presenter(window, QAccessible::Window) {}
+};
+
+class FrameAccessible final : public Presenter {
+public:
+    explicit FrameAccessible(QGroupBox* frame) : Presenter(frame, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return Presenter::text(t);
+        return accessibleNameOr(static_cast<const QGroupBox*>(widget())->title());
+    }
+};
+
+class PictureAccessible final : public Presenter {
+public:
+    explicit PictureAccessible(QWidget* picture) : Presenter(picture, QAccessible::Graphic) {}
+
+    QAccessible::Role role() const override {
+        return clickable() != nullptr ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QStringList actionNames() const override { return withAction(pressAction(), clickable()); }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            later<PictureBox>(widget(), &input::click);
+        else
+            Presenter::doAction(action);
+    }
+
+private:
+    const PictureBox* clickable() const {
+        const Control* control = liveControl(widget());
+        const auto* box = static_cast<const PictureBox*>(control);
+        return box != nullptr && box->onClick ? box : nullptr;
+    }
+};
+
+// A caption laid out as the label draws it: its font, the width inside its border, its
+// alignment and word wrap, from the label's top-left corner.
+class CaptionLayout {
+public:
+    explicit CaptionLayout(const QLabel& label) : layout_(label.text(), label.font()) {
+        const QRect box = label.contentsRect();
+        QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(box.width());
+            line.setPosition({0, height});
+            height += line.height();
+        }
+        layout_.endLayout();
+        qreal top = box.top();
+        if (label.alignment() & Qt::AlignVCenter) top += (box.height() - height) / 2;
+        if (label.alignment() & Qt::AlignBottom) top += box.height() - height;
+        origin_ = QPointF(box.left(), top);
+    }
+
+    // In the label's coordinates; empty for an offset outside the text.
+    QRectF characterRect(int offset) const {
+        const QTextLine line = layout_.lineForTextPosition(offset);
+        if (!line.isValid() || offset >= layout_.text().size()) return {};
+        const qreal left = line.cursorToX(offset);
+        const qreal right = line.cursorToX(offset + 1);
+        return QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height())
+            .translated(origin_);
+    }
+
+    int offsetAt(QPointF point) const {
+        point -= origin_;
+        for (int i = 0; i < layout_.lineCount(); ++i) {
+            const QTextLine line = layout_.lineAt(i);
+            if (point.y() < line.y() || point.y() >= line.y() + line.height()) continue;
+            const qreal left = line.cursorToX(line.textStart());
+            const qreal right = line.cursorToX(line.textStart() + line.textLength());
+            if (point.x() < left || point.x() >= right) return -1;
+            return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        }
+        return -1;
+    }
+
+private:
+    QTextLayout layout_;
+    QPointF origin_;
+};
+
+class LabelAccessible final : public Presenter, public QAccessibleTextInterface {
+public:
+    explicit LabelAccessible(QLabel* label) : Presenter(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override {
+        const Label* model = label();
+        const bool picture = model != nullptr && model->backStyle() == BackStyle::Transparent &&
+                             model->caption().empty();
+        return picture ? QAccessible::Graphic : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return Presenter::text(t);
+        return accessibleNameOr(caption());
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = Presenter::state();
+        state.readOnly = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && role() == QAccessible::StaticText)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return Presenter::interface_cast(type);
+    }
+
+    QStringList actionNames() const override {
+        const Label* model = label();
+        if (model == nullptr || model->accessibleAction().empty() || !model->onDblClick)
+            return Presenter::actionNames();
+        return withAction(QString::fromStdString(model->accessibleAction()), model);
+    }
+
+    void doAction(const QString& action) override {
+        const Label* model = label();
+        if (model != nullptr && !action.isEmpty() &&
+            action.toStdString() == model->accessibleAction())
+            later<Label>(widget(), &input::doubleClick);
+        else
+            Presenter::doAction(action);
+    }
+
+    // --- The caption as text: read only, with no caret and no selection.
+
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = caption();
+        startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+        endOffset = endOffset < 0
+                        ? static_cast<int>(all.size())
+                        : std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(caption().size()); }
+
+    QRect characterRect(int offset) const override {
+        const QRectF box = CaptionLayout(*qlabel()).characterRect(offset);
+        if (box.isEmpty()) return {};
+        return {qlabel()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize()};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return CaptionLayout(*qlabel()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
+    }
+
+    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QLabel* qlabel() const { return static_cast<QLabel*>(widget()); }
+    QString caption() const { return qlabel()->text(); }
+    const Label* label() const { return static_cast<const Label*>(liveControl(widget())); }
+};
+
+QAccessibleInterface* interfaceFor(const QString& /*className*/, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    if (dynamic_cast<FormWindow*>(widget) != nullptr) return new WindowAccessible(widget);
+    const Control* control = liveControl(widget);
+    if (control == nullptr) return nullptr;
+    switch (control->kind()) {
+        case ControlKind::Frame:
+            return new FrameAccessible(static_cast<QGroupBox*>(widget));
+        case ControlKind::Label:
+            return new LabelAccessible(static_cast<QLabel*>(widget));
+        case ControlKind::PictureBox:
+            return new PictureAccessible(widget);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void install() {
+    QAccessible::installFactory(&interfaceFor);
+}
+
+void captionChanged(QLabel& label, const QString& before) {
+    if (!QAccessible::isActive() || !label.isVisible() || label.text() == before) return;
+    QAccessibleTextUpdateEvent event(&label, 0, before, label.text());
+    QAccessible::updateAccessibility(&event);
+}
+
+void presenceChanged(QWidget& widget, bool shown) {
+    if (!QAccessible::isActive() || !widget.window()->isVisible()) return;
+    // Qt has no event for "a child joined or left": the bridge tells these two as children
+    // added to and removed from the container.
+    QAccessibleEvent event(&widget,
+                           shown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace forms::qt::accessible

@@ -1,0 +1,38 @@
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace forms::qt::accessible {
+
+// How the windows present themselves to assistive technology, through Qt's accessibility
+// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
+//
+// - A window is a frame named by its title; a frame is a panel named by its caption.
+// - A container presents its controls in reading order (by rows, then left to right), leaving
+//   out what a player never reads or acts on: hidden controls, shapes and images. The rings
+//   and the dart lie under the board's label, which stands for them as one graphic.
+// - A picture box that answers a click is a push button whose Press takes the same road as a
+//   mouse click; any other is a graphic.
+// - A label offers its caption as text and keeps its accessible name, if it has one; a
+//   transparent label without a caption is a graphic of what lies beneath it. A label whose
+//   double click has an accessible action name offers the double click under that name.
+// - Press and the double-click action are offered only while the control takes input, and
+//   run from the event loop, as a mouse click does, so a handler's message box never holds
+//   up the assistive technology's call.
+//
+// Text boxes, check boxes and command buttons keep Qt's own interfaces.
+
+// Has Qt ask this layer for the interfaces of the windows and their controls. Once, before
+// the first window is built.
+void install();
+
+// A label's caption was `before` and has been rewritten: a screen reader following it hears
+// the new text. Nothing is said of a label that is not on screen.
+void captionChanged(QLabel& label, const QString& before);
+
+// A control was shown or hidden: it joins or leaves what its container presents.
+void presenceChanged(QWidget& widget, bool shown);
+
+}  // namespace forms::qt::accessible

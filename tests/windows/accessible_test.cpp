@@ -1,0 +1,394 @@
+// The windows as assistive technology sees them through Qt's accessibility interfaces: roles,
+// names, texts, actions, and the events a screen reader follows.
+#include <QAccessible>
+#include <QLineEdit>
+#include <QTest>
+
+// Offscreen, nothing turns accessibility on; the tests do it as Qt's own tests do.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "rendered.h"
+#include "runtime/input.h"
+
+namespace velmora {
+namespace {
+
+using testing_support::Rendered;
+using testing_support::ScriptedRandom;
+
+// One event as Qt hands it to the bridge.
+struct Heard {
+    QAccessible::Event type;
+    QString object;  // the control's name
+    QString removed;
+    QString inserted;
+    bool checkedChanged = false;
+};
+
+std::vector<Heard>* heard = nullptr;
+
+void record(QAccessibleEvent* event) {
+    Heard h{event->type(), event->object() ? event->object()->objectName() : QString(), {}, {}};
+    if (event->type() == QAccessible::TextUpdated) {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        h.removed = update->textRemoved();
+        h.inserted = update->textInserted();
+    }
+    if (event->type() == QAccessible::StateChanged)
+        h.checkedChanged =
+            static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
+    heard->push_back(h);
+}
+
+QPlatformAccessibility& platform() {
+    QPlatformAccessibility* accessibility =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    if (accessibility == nullptr) throw std::runtime_error("no platform accessibility");
+    return *accessibility;
+}
+
+// The game as a screen reader meets it: accessibility on before the windows are built.
+struct Accessible : ::testing::Test {
+    void SetUp() override {
+        heard = &events;
+        QAccessible::installUpdateHandler(&record);
+        platform().setActive(true);
+        game.emplace();
+        QApplication::processEvents();
+        events.clear();
+    }
+    void TearDown() override {
+        game.reset();
+        platform().setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        heard = nullptr;
+    }
+
+    QAccessibleInterface& of(const forms::Control& control) const {
+        return *QAccessible::queryAccessibleInterface(&game->widget(control));
+    }
+    QAccessibleInterface& of(const forms::Form& form) const {
+        return *QAccessible::queryAccessibleInterface(&game->window(form));
+    }
+    void start() {
+        forms::input::type(game->form1.Text1, "Ann");
+        ASSERT_TRUE(forms::input::click(game->form1.Command2));
+    }
+    // Runs an action as an assistive technology asks for it, and lets it take effect.
+    static void act(QAccessibleInterface& iface, const QString& action) {
+        iface.actionInterface()->doAction(action);
+        QApplication::processEvents();
+    }
+    static bool offers(QAccessibleInterface& iface, const QString& action) {
+        return iface.actionInterface()->actionNames().contains(action);
+    }
+    std::vector<Heard> heardFrom(const QString& object, QAccessible::Event type) const {
+        std::vector<Heard> found;
+        for (const Heard& h : events)
+            if (h.object == object && h.type == type) found.push_back(h);
+        return found;
+    }
+    static QString textOf(QAccessibleInterface& iface) {
+        QAccessibleTextInterface* text = iface.textInterface();
+        return text != nullptr ? text->text(0, text->characterCount()) : QStringLiteral("<none>");
+    }
+
+    std::vector<Heard> events;
+    std::optional<Rendered> game;
+};
+
+struct Presented {
+    const char* name;
+    std::function<const forms::Control&(Rendered&)> control;
+    QAccessible::Role role;
+    const char* accessibleName;
+};
+
+void PrintTo(const Presented& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct Presents : Accessible, ::testing::WithParamInterface<Presented> {};
+
+TEST_P(Presents, ARoleAndAShortName) {
+    const Presented& row = GetParam();
+    QAccessibleInterface& iface = of(row.control(*game));
+    EXPECT_EQ(iface.role(), row.role);
+    EXPECT_EQ(iface.text(QAccessible::Name), row.accessibleName);
+}
+
+const Presented kPresented[] = {
+    {"Throw", [](Rendered& r) -> const forms::Control& { return r.form2.Picture1; },
+     QAccessible::Button, "Throw"},
+    {"Retrieve", [](Rendered& r) -> const forms::Control& { return r.form2.Picture2; },
+     QAccessible::Button, "Retrieve"},
+    {"Dartboard", [](Rendered& r) -> const forms::Control& { return r.form2.Label3; },
+     QAccessible::Graphic, "Dartboard"},
+    {"Points", [](Rendered& r) -> const forms::Control& { return r.form2.txtScore; },
+     QAccessible::StaticText, "Points"},
+    {"Comment", [](Rendered& r) -> const forms::Control& { return r.form2.txtwell; },
+     QAccessible::StaticText, "Comment"},
+    {"ControlPanel", [](Rendered& r) -> const forms::Control& { return r.form2.Frame1; },
+     QAccessible::Grouping, "Control Panel"},
+    {"ThrowCaption", [](Rendered& r) -> const forms::Control& { return r.form2.Label2; },
+     QAccessible::StaticText, "Throw:"},
+    {"Banner", [](Rendered& r) -> const forms::Control& { return r.form1.lblGo; },
+     QAccessible::StaticText, "Turn"},
+    {"FirstDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check1; },
+     QAccessible::CheckBox, "First dart"},
+    {"SecondDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check2; },
+     QAccessible::CheckBox, "Second dart"},
+    {"ThirdDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check3; },
+     QAccessible::CheckBox, "Third dart"},
+    {"Exit", [](Rendered& r) -> const forms::Control& { return r.form1.Command1; },
+     QAccessible::Button, "Exit"},
+    {"PlayerOneName", [](Rendered& r) -> const forms::Control& { return r.form1.Text1; },
+     QAccessible::EditableText, "Player 1 name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, Presents, ::testing::ValuesIn(kPresented),
+                         [](const ::testing::TestParamInfo<Presented>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(Accessible, TheWindowsAreFramesNamedByTheirTitles) {
+    EXPECT_EQ(of(game->form2).role(), QAccessible::Window);
+    EXPECT_EQ(of(game->form2).text(QAccessible::Name), "Kivra VelMora");
+    EXPECT_EQ(of(game->form1).role(), QAccessible::Window);
+    EXPECT_EQ(of(game->form1).text(QAccessible::Name), "Kivra VelMora Status Card");
+}
+
+TEST(AccessibleSplash, IsAFrameThatShowsTheLogoAlone) {
+    testing_support::Unstarted game;
+    game.program.start();
+    QAccessibleInterface& splash =
+        *QAccessible::queryAccessibleInterface(game.windows.windowFor(game.program.kivraStart));
+    EXPECT_EQ(splash.role(), QAccessible::Window);
+    ASSERT_EQ(splash.childCount(), 1);  // the logo; its frame line is a shape
+    EXPECT_EQ(splash.child(0)->role(), QAccessible::Graphic);
+    EXPECT_EQ(splash.child(0)->text(QAccessible::Name), "Kivra logo");
+    EXPECT_EQ(splash.child(0)->childCount(), 0);
+}
+
+// Every object under a window, depth first, checking that each child knows its place.
+void walk(QAccessibleInterface& parent, std::vector<QAccessibleInterface*>& found) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        QAccessibleInterface* child = parent.child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parent()->object(), parent.object());
+        EXPECT_EQ(parent.indexOfChild(child), i);
+        found.push_back(child);
+        walk(*child, found);
+    }
+}
+
+TEST_F(Accessible, TheTreeHoldsOnlyWhatAPlayerReadsOrUsesAllNamed) {
+    for (const forms::Form* form :
+         {static_cast<forms::Form*>(&game->form1), static_cast<forms::Form*>(&game->form2)}) {
+        std::vector<QAccessibleInterface*> tree;
+        walk(of(*form), tree);
+        std::vector<QString> names;
+        for (QAccessibleInterface* iface : tree) {
+            names.push_back(iface->object()->objectName());
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << names.back().toStdString();
+            EXPECT_NE(iface->role(), QAccessible::Client) << names.back().toStdString();
+        }
+        for (const char* hidden : {"player", "goes", "arrow", "Shape1", "Shape2", "Shape3",
+                                   "Shape4", "Shape5", "Shape6"})
+            EXPECT_EQ(std::count(names.begin(), names.end(), hidden), 0) << hidden;
+        EXPECT_EQ(tree.size(), form == &game->form2 ? 9u : 20u);
+    }
+    // In reading order: the points above the comment, the captions above their pictures.
+    QAccessibleInterface& scoreboard = of(game->form2.Frame2);
+    ASSERT_EQ(scoreboard.childCount(), 2);
+    EXPECT_EQ(scoreboard.child(0)->object(), &game->widget(game->form2.txtScore));
+    QAccessibleInterface& panel = of(game->form2.Frame1);
+    ASSERT_EQ(panel.childCount(), 4);
+    EXPECT_EQ(panel.child(0)->text(QAccessible::Name), "Retrieve:");
+    EXPECT_EQ(panel.child(3)->text(QAccessible::Name), "Throw");
+}
+
+TEST_F(Accessible, PressThrowsAndRetrievesAsAClickDoesAndOnlyWhenAClickWould) {
+    QAccessibleInterface& throwButton = of(game->form2.Picture1);
+    QAccessibleInterface& retrieve = of(game->form2.Picture2);
+    // The board is disabled before Start: Press is neither offered nor taken.
+    EXPECT_FALSE(offers(throwButton, QAccessibleActionInterface::pressAction()));
+    act(throwButton, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(game->form2.arrow.left(), 5800.0f);
+
+    start();
+    ASSERT_TRUE(offers(throwButton, QAccessibleActionInterface::pressAction()));
+    throwButton.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // As a click, it comes from the event loop: the caller is not held up by the throw.
+    EXPECT_EQ(game->form2.arrow.left(), 5800.0f);
+    QApplication::processEvents();
+    EXPECT_EQ(game->form2.arrow.left(), 1780.0f);
+    EXPECT_EQ(game->form2.goes.caption(), "1");
+
+    // Throw is hidden now: a second Press finds nothing to throw.
+    EXPECT_FALSE(offers(throwButton, QAccessibleActionInterface::pressAction()));
+    act(throwButton, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(game->form2.goes.caption(), "1");
+
+    act(retrieve, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(game->form2.arrow.left(), 5800.0f);
+    EXPECT_TRUE(game->form2.Picture1.visible());
+}
+
+TEST_F(Accessible, TheBoardOffersTheAboutBoxOnlyWhileItIsEnabled) {
+    QAccessibleInterface& board = of(game->form2.Label3);
+    EXPECT_FALSE(offers(board, "About"));
+    act(board, "About");
+    EXPECT_TRUE(game->messages.shown.empty());
+
+    start();
+    ASSERT_TRUE(offers(board, "About"));
+    act(board, "About");
+    ASSERT_EQ(game->messages.shown.size(), 1u);
+    EXPECT_EQ(game->messages.shown[0].title, "Kivra VelMora");
+    EXPECT_EQ(game->messages.shown[0].prompt.rfind("VelMora, by Kivra.", 0), 0u);
+}
+
+TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
+    start();
+    EXPECT_EQ(textOf(of(game->form1.lblGo)), "Ann's go");
+    EXPECT_TRUE(of(game->form1.lblGo).state().readOnly);
+    EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
+
+    game->random.values = {ScriptedRandom::forDraw(20, 20), ScriptedRandom::forDraw(7, 20)};
+    forms::input::click(game->form2.Picture1);
+    EXPECT_EQ(textOf(of(game->form2.txtScore)), "20");
+    EXPECT_EQ(textOf(of(game->form2.txtwell)), "Well Done!");
+    EXPECT_EQ(of(game->form2.txtScore).text(QAccessible::Name), "Points");
+    forms::input::click(game->form2.Picture2);
+    forms::input::click(game->form2.Picture1);
+    EXPECT_EQ(textOf(of(game->form2.txtScore)), "7");
+    EXPECT_EQ(textOf(of(game->form2.txtwell)), "");
+
+    const std::vector<Heard> points = heardFrom("txtScore", QAccessible::TextUpdated);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].removed, "");
+    EXPECT_EQ(points[0].inserted, "20");
+    EXPECT_EQ(points[1].removed, "20");
+    EXPECT_EQ(points[1].inserted, "7");
+    const std::vector<Heard> comment = heardFrom("txtwell", QAccessible::TextUpdated);
+    ASSERT_EQ(comment.size(), 2u);
+    EXPECT_EQ(comment[0].inserted, "Well Done!");
+    EXPECT_EQ(comment[1].removed, "Well Done!");
+    // The hidden counters changed with every throw; nothing of them is heard.
+    EXPECT_TRUE(heardFrom("goes", QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(heardFrom("player", QAccessible::TextUpdated).empty());
+
+    // Start again writes the same banner: an equal text tells nobody.
+    game->form1.Command2.setEnabled(true);
+    forms::input::click(game->form1.Command2);
+    EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
+}
+
+TEST_F(Accessible, TheBannerSaysWhereEachCharacterIs) {
+    start();
+    QAccessibleTextInterface& text = *of(game->form1.lblGo).textInterface();
+    QWidget& banner = game->widget(game->form1.lblGo);
+    const QRect onScreen(banner.mapToGlobal(QPoint(0, 0)), banner.size());
+    QRect previous;
+    for (int i = 0; i < text.characterCount(); ++i) {
+        const QRect box = text.characterRect(i);
+        EXPECT_TRUE(onScreen.contains(box)) << i;
+        if (i > 0) {
+            EXPECT_GE(box.left(), previous.left()) << i;
+        }
+        EXPECT_EQ(text.offsetAtPoint(box.center()), i);
+        previous = box;
+    }
+    EXPECT_TRUE(text.characterRect(text.characterCount()).isEmpty());
+    EXPECT_EQ(text.offsetAtPoint(onScreen.bottomRight() + QPoint(5, 5)), -1);
+}
+
+TEST_F(Accessible, TheDartBoxesSayCheckedAndWhenThatChanges) {
+    start();
+    EXPECT_TRUE(of(game->form1.Check1).state().checked);
+    game->random.values = {ScriptedRandom::forDraw(5, 20)};
+    forms::input::click(game->form2.Picture1);
+    EXPECT_FALSE(of(game->form1.Check1).state().checked);
+    EXPECT_TRUE(of(game->form1.Check2).state().checked);
+    const std::vector<Heard> changes = heardFrom("Check1", QAccessible::StateChanged);
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(),
+                            [](const Heard& h) { return h.checkedChanged; }));
+}
+
+TEST_F(Accessible, AHiddenPictureLeavesThePanelAndComesBackWhenShown) {
+    start();
+    QAccessibleInterface& panel = of(game->form2.Frame1);
+    QAccessibleInterface& throwButton = of(game->form2.Picture1);
+    game->random.values = {ScriptedRandom::forDraw(5, 20)};
+    forms::input::click(game->form2.Picture1);
+    EXPECT_EQ(panel.indexOfChild(&throwButton), -1);
+    EXPECT_EQ(panel.childCount(), 3);
+    EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectDestroyed).size(), 1u);
+
+    forms::input::click(game->form2.Picture2);
+    EXPECT_EQ(panel.indexOfChild(&throwButton), 2);
+    EXPECT_EQ(panel.indexOfChild(&of(game->form2.Picture2)), -1);
+    EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectCreated).size(), 1u);
+    EXPECT_EQ(heardFrom("Picture2", QAccessible::ObjectDestroyed).size(), 1u);
+}
+
+struct Edit {
+    const char* name;
+    std::function<forms::TextBox&(Rendered&)> box;
+    QString written;
+    std::string taken;  // what the model holds afterwards, and the box shows
+};
+
+void PrintTo(const Edit& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct EditableText : Accessible, ::testing::WithParamInterface<Edit> {};
+
+TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
+    const Edit& row = GetParam();
+    forms::TextBox& box = row.box(*game);
+    QAccessibleInterface& iface = of(box);
+    iface.editableTextInterface()->replaceText(0, iface.textInterface()->characterCount(),
+                                               row.written);
+    EXPECT_EQ(box.text(), row.taken);
+    EXPECT_EQ(static_cast<QLineEdit&>(game->widget(box)).text().toStdString(), row.taken);
+}
+
+const Edit kEdits[] = {
+    {"AName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
+    {"ANameCutAtEight", [](Rendered& r) -> forms::TextBox& { return r.form1.Text2; }, "Alexandra",
+     "Alexandr"},
+    {"TheTarget", [](Rendered& r) -> forms::TextBox& { return r.form1.Text3; }, "60", "60"},
+    {"ALockedScoreRefuses", [](Rendered& r) -> forms::TextBox& { return r.form1.Text5; }, "99",
+     "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, EditableText, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<Edit>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(Accessible, ANameWrittenByAnAssistiveTechnologyIsTheOneTheBannerCalls) {
+    QAccessibleInterface& name = of(game->form1.Text1);
+    name.editableTextInterface()->insertText(0, "Bob");
+    act(of(game->form1.Command2), QAccessibleActionInterface::pressAction());
+    // Qt's push button clicks a moment after its Press, as a pressed button shows itself.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !game->form1.Command2.enabled(); }, 2000));
+    EXPECT_EQ(game->form1.lblGo.caption(), "Bob's go");
+}
+
+}  // namespace
+}  // namespace velmora
