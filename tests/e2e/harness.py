@@ -281,13 +281,16 @@ class Session:
             )
         return done.stdout if binary else done.stdout.decode(errors="replace")
 
-    def start_xvfb(self):
+    def start_reporting(self, name, what, command, env=None):
+        """Starts a program that writes one line to a descriptor it is given, as Xvfb writes
+        its display and dbus-daemon its address; `command(fd)` is its command line with that
+        descriptor. Returns (process, the line). Its output goes to NAME.log."""
         read_fd, write_fd = os.pipe()
-        log = open(self.work / "xvfb.log", "wb")
+        log = open(self.work / f"{name}.log", "wb")
         try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{self.screen_w}x{self.screen_h}x24", "-nolisten", "tcp", "-noreset"],
+            proc = subprocess.Popen(
+                command(write_fd),
+                env=env,
                 pass_fds=(write_fd,),
                 preexec_fn=die_with_parent,
                 stdin=subprocess.DEVNULL,
@@ -303,17 +306,27 @@ class Session:
             while not text.endswith(b"\n"):
                 wait = deadline - time.monotonic()
                 if wait <= 0 or not select.select([read_fd], [], [], wait)[0]:
-                    raise Failure("Xvfb did not report its display number in time")
-                chunk = os.read(read_fd, 64)
+                    proc.kill()
+                    proc.wait(timeout=5)
+                    raise Failure(f"{name} did not report {what} in time")
+                chunk = os.read(read_fd, 256)
                 if not chunk:
+                    proc.wait(timeout=5)
                     raise Failure(
-                        "Xvfb ended before it reported a display: "
-                        + (self.work / "xvfb.log").read_text(errors="replace")
+                        f"{name} ended before it reported {what}: "
+                        + (self.work / f"{name}.log").read_text(errors="replace")
                     )
                 text += chunk
         finally:
             os.close(read_fd)
-        display = ":" + text.decode().strip()
+        return proc, text.decode().strip()
+
+    def start_xvfb(self):
+        self.xvfb, number = self.start_reporting(
+            "xvfb", "its display number",
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0",
+                        f"{self.screen_w}x{self.screen_h}x24", "-nolisten", "tcp", "-noreset"])
+        display = ":" + number
 
         # A user's environment on that display: no authority file (this server has no access
         # control), no other platform plugin or scaling forced on Qt.
@@ -342,6 +355,18 @@ class Session:
         self.helpers.append((proc, name))
         print(f"{name} pid {proc.pid}", flush=True)
         return proc
+
+    def start_session_bus(self):
+        """A D-Bus session bus of the test's own, for the game and whatever the test starts
+        after it; stopped with the helpers."""
+        proc, address = self.start_reporting(
+            "dbus", "its address",
+            lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
+            env=self.env)
+        self.helpers.append((proc, "the session bus"))
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        print(f"session bus pid {proc.pid} at {address}", flush=True)
+        return address
 
     def start_game(self, *args, env=None):
         log = open(self.work / "velmora.log", "wb")
