@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/application.h"
@@ -130,7 +131,7 @@ private:
 }  // namespace
 
 struct Host::Parts {
-    explicit Parts(const std::string& command) : name(command), qapp(argc, argv.data()) {}
+    explicit Parts(std::string command) : name(std::move(command)), qapp(argc, argv.data()) {}
 
     // Qt reads its options from the arguments it is given, and keeps them for its lifetime:
     // it is given the program's name and nothing else.

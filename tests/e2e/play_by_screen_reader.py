@@ -86,6 +86,7 @@ class ScreenReader:
 
         self.s = session
         self.pyatspi = pyatspi
+        self.GError = GLib.GError
         self.context = GLib.MainContext.default()
         self.heard = []  # (object's name, "insert" or "delete", text)
         pyatspi.Registry.registerEventListener(self.hear, "object:text-changed")
@@ -141,7 +142,12 @@ class ScreenReader:
     def wait(self, what, probe, timeout=10):
         def pumped():
             self.pump()
-            return probe()
+            try:
+                return probe()
+            except self.GError as e:
+                # An object that went while the tree was read, as a closing box does: read
+                # the tree again.
+                return (None, f"the tree changed while it was read: {e}")
 
         return self.s.wait_until(what, pumped, timeout=timeout, interval=0.05)
 
