@@ -1,12 +1,15 @@
 #include "runtime/qt/widgets.h"
 
 #include <qdrawutil.h>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -38,6 +41,21 @@ Qt::Alignment horizontal(Alignment alignment) {
             break;
     }
     return Qt::AlignLeft;
+}
+
+// The smallest size a label's text shrinks to; below it no text is read anyway.
+constexpr int kSmallestPixelSize = 6;
+
+// The largest pixel size up to the font's own at which a text laid out with these flags fits
+// the box with a pixel to spare.
+QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags) {
+    for (int size = font.pixelSize(); size > kSmallestPixelSize; --size) {
+        font.setPixelSize(size);
+        // A pixel to spare: the ink of a glyph may reach the last pixel of its line.
+        const QRect needed = QFontMetrics(font).boundingRect(box, flags, text);
+        if (needed.width() < box.width() && needed.height() < box.height()) break;
+    }
+    return font;
 }
 
 }  // namespace
@@ -96,12 +114,48 @@ void FrameWidget::paintEvent(QPaintEvent* /*event*/) {
 
 // --- Label
 
-LabelWidget::LabelWidget(Label& label, QWidget* parent) : ControlWidget(label, parent) {
+LabelWidget::LabelWidget(Label& label, QWidget* parent)
+    : ControlWidget(label, parent), layoutFont_(parent->font()) {
     // A name a player types is shown as typed: never read as markup.
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFocusPolicy(Qt::NoFocus);
     bind();
+}
+
+void LabelWidget::fitText() {
+    // A pixel between a framed label's text and its border all round.
+    const int inset = frameWidth() + (frameShape() != QFrame::NoFrame ? 1 : 0);
+    const QRect box = rect().adjusted(inset, inset, -inset, -inset);
+    const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+    const QFont fitted = layoutFont_.pixelSize() > 0 && !text().isEmpty()
+                             ? fittingFont(layoutFont_, text(), box, flags)
+                             : layoutFont_;
+    if (fitted != font()) setFont(fitted);
+    textBox_ = box;
+    // A framed label is a display: its text in the middle, from a whole pixel, since text
+    // placed at half a pixel is drawn blurred.
+    if (frameShape() != QFrame::NoFrame && !text().isEmpty()) {
+        const int height = QFontMetrics(fitted).boundingRect(box, flags, text()).height();
+        textBox_.setTop(box.top() + std::max(0, (box.height() - height) / 2));
+    }
+    update();
+}
+
+void LabelWidget::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fitText();
+}
+
+void LabelWidget::paintEvent(QPaintEvent* /*event*/) {
+    // QLabel itself would indent top-aligned text inside a frame by half an "x": the
+    // scoreboard's digits lost their bottom ten pixels to it. So the text goes where fitText
+    // put it.
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (text().isEmpty()) return;
+    style()->drawItemText(&painter, textBox_, static_cast<int>(alignment()) | Qt::TextWordWrap,
+                          palette(), isEnabled(), text(), foregroundRole());
 }
 
 bool LabelWidget::applyOwn(Property property) {
@@ -110,19 +164,20 @@ bool LabelWidget::applyOwn(Property property) {
         case Property::Caption: {
             const QString before = text();
             setText(toQString(label.caption()));
+            fitText();
             accessible::captionChanged(*this, before);
             return true;
         }
         case Property::Alignment:
-            setAlignment(horizontal(label.alignment()) | Qt::AlignTop);
-            return true;
         case Property::BorderStyle:
+            setAlignment(horizontal(label.alignment()) | Qt::AlignTop);
             if (label.borderStyle() == BorderStyle::None) {
                 setFrameStyle(QFrame::NoFrame);
             } else {
                 setFrameStyle(QFrame::Panel | QFrame::Sunken);
                 setLineWidth(1);
             }
+            fitText();
             return true;
         case Property::BackStyle:
         case Property::BackColor:
@@ -135,7 +190,9 @@ bool LabelWidget::applyOwn(Property property) {
                 setColor(*this, QPalette::WindowText, toQColor(*label.foreColor(), palette()));
             return true;
         case Property::Font:
-            setFont(toQFont(label.font(), parentWidget()->font()));
+            layoutFont_ = toQFont(label.font(), parentWidget()->font());
+            setFont(layoutFont_);
+            fitText();
             return true;
         default:
             return false;

@@ -69,6 +69,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A label shows its whole text inside its box: from the box's top edge, or in the middle of its
+// border; in a smaller size of its font where the layout's size would not fit.
 class LabelWidget final : public ControlWidget<QLabel, Label> {
 public:
     LabelWidget(Label& label, QWidget* parent);
@@ -76,6 +78,15 @@ public:
 protected:
     bool applyOwn(Property property) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Chooses the font size and the place of the text for the label's box and text.
+    void fitText();
+
+    QFont layoutFont_;
+    QRect textBox_;
 };
 
 class TextBoxWidget final : public ControlWidget<QLineEdit, TextBox> {

@@ -1,0 +1,295 @@
+// Every text a player reads lies whole inside its control: measured from the drawn pixels.
+//
+// A control's text is what changes on screen when the text is taken away: the control is
+// painted as it stands and again with no text, and the pixels that differ are the text's ink.
+// That ink must be as large as the same text drawn freely in the same font (nothing of it cut
+// off), clear of the edge of the control's inside (nothing touching a border or running past
+// the control), and uncovered by any other control (what lies above it in the stacking).
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rendered.h"
+#include "runtime/input.h"
+
+namespace velmora {
+namespace {
+
+using testing_support::Rendered;
+
+// The text a widget shows, and a way to show another in its place (the model is not told).
+QString shownText(QWidget& widget) {
+    if (auto* label = qobject_cast<QLabel*>(&widget)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) return button->text();
+    if (auto* box = qobject_cast<QLineEdit*>(&widget)) return box->displayText();
+    if (auto* frame = qobject_cast<QGroupBox*>(&widget)) return frame->title();
+    return {};
+}
+
+void showText(QWidget& widget, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(&widget)) label->setText(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) button->setText(text);
+    if (auto* box = qobject_cast<QLineEdit*>(&widget)) {
+        // A text box takes any change it is told of for the user's typing.
+        const QSignalBlocker quiet(box);
+        box->setText(text);
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(&widget)) frame->setTitle(text);
+}
+
+// The widget alone, without the controls it holds, in device pixels.
+QImage paint(QWidget& widget) {
+    const qreal ratio = widget.devicePixelRatioF();
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, {}, {}, QWidget::DrawWindowBackground);
+    return image;
+}
+
+// The bounding box of the pixels that differ, in device pixels; empty when none do.
+QRect difference(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The size of a text's ink drawn freely in a font, in device pixels.
+QSize freeInk(const QString& text, const QFont& font, int flags, int wrapWidth, qreal ratio) {
+    QImage blank((QSizeF(wrapWidth + 200, 200) * ratio).toSize(), QImage::Format_ARGB32);
+    blank.setDevicePixelRatio(ratio);
+    blank.fill(Qt::white);
+    QImage image = blank;
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(100, 50, wrapWidth, 100), flags, text);
+    painter.end();
+    return difference(image, blank).size();
+}
+
+// How a kind of widget lays out its text, for drawing it freely the same way.
+int textFlags(QWidget& widget) {
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        return static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    if (qobject_cast<QPushButton*>(&widget) != nullptr) return Qt::TextShowMnemonic;
+    return 0;
+}
+
+// The control's inside, in its own logical pixels: within a label's or a text box's frame, a
+// button's bevel; a frame's caption sits on the frame's top edge, so all of the frame.
+QRect inside(QWidget& widget) {
+    if (auto* label = qobject_cast<QLabel*>(&widget)) return label->contentsRect();
+    if (qobject_cast<QPushButton*>(&widget) != nullptr ||
+        qobject_cast<QLineEdit*>(&widget) != nullptr) {
+        const int frame = widget.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        return widget.rect().adjusted(frame, frame, -frame, -frame);
+    }
+    return widget.rect();
+}
+
+QRect toDevice(const QRect& rect, qreal ratio) {
+    return {QPoint(qRound(rect.left() * ratio), qRound(rect.top() * ratio)),
+            QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio))};
+}
+
+struct Measured {
+    QRect ink;                         // device pixels of the widget
+    QSize whole;                       // the same text drawn freely
+    QRect inside;                      // device pixels of the widget
+    std::vector<std::string> covered;  // controls lying over some of the ink
+};
+
+Measured measure(Rendered& r, const forms::Control& control) {
+    QWidget& widget = r.widget(control);
+    QApplication::processEvents();
+    const qreal ratio = widget.devicePixelRatioF();
+    const QString text = shownText(widget);
+    // A text box's caret stays where it is in both paints, so only the text differs.
+    auto* box = qobject_cast<QLineEdit*>(&widget);
+    const int caret = box != nullptr ? box->cursorPosition() : 0;
+    if (box != nullptr) box->setCursorPosition(0);
+    const QImage shown = paint(widget);
+    showText(widget, QString());
+    const QImage bare = paint(widget);
+    showText(widget, text);
+    if (box != nullptr) box->setCursorPosition(caret);
+    Measured m;
+    m.ink = difference(shown, bare);
+    m.inside = toDevice(inside(widget), ratio);
+    m.whole = freeInk(text, widget.font(), textFlags(widget), inside(widget).width(), ratio);
+    // What lies over the ink: the window's topmost widget at each of its pixels.
+    QWidget& window = r.window(control.form());
+    for (int y = m.ink.top(); y <= m.ink.bottom() && !m.ink.isEmpty(); ++y) {
+        for (int x = m.ink.left(); x <= m.ink.right(); ++x) {
+            if (shown.pixel(x, y) == bare.pixel(x, y)) continue;
+            const QPoint at = widget.mapTo(&window, QPointF(x / ratio, y / ratio).toPoint());
+            QWidget* top = window.childAt(at);
+            if (top != &widget && std::find(m.covered.begin(), m.covered.end(),
+                                            top->objectName().toStdString()) == m.covered.end())
+                m.covered.push_back(top->objectName().toStdString());
+        }
+    }
+    return m;
+}
+
+struct Row {
+    std::string name;
+    std::function<forms::Control&(Rendered&)> control;
+    std::function<void(Rendered&)> write;  // what a rule writes there first; none: as laid out
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct Texts : ::testing::TestWithParam<Row> {};
+
+TEST_P(Texts, LieWholeInsideTheirControl) {
+    const Row& row = GetParam();
+    Rendered r;
+    if (row.write) row.write(r);
+    const forms::Control& control = row.control(r);
+    const Measured m = measure(r, control);
+    const QString text = shownText(r.widget(control));
+    SCOPED_TRACE(testing::Message()
+                 << "text \"" << text.toStdString() << "\", ink " << m.ink.x() << "," << m.ink.y()
+                 << " " << m.ink.width() << "x" << m.ink.height() << ", inside " << m.inside.x()
+                 << "," << m.inside.y() << " " << m.inside.width() << "x" << m.inside.height()
+                 << ", whole " << m.whole.width() << "x" << m.whole.height());
+    if (control.kind() == forms::ControlKind::CheckBox) {
+        // The layout makes the dart boxes as narrow as the box: their captions never show.
+        EXPECT_TRUE(m.ink.isEmpty()) << "part of the caption shows beside the box";
+        return;
+    }
+    ASSERT_FALSE(m.ink.isEmpty()) << "the text is not drawn";
+    // Nothing of the text is cut off: its ink is as large as the text drawn freely (hinting
+    // may round an edge by a pixel).
+    const int slack = qCeil(r.widget(control).devicePixelRatioF());
+    EXPECT_GE(m.ink.width(), m.whole.width() - slack) << "the text is cut at a side";
+    EXPECT_GE(m.ink.height(), m.whole.height() - slack) << "the text is cut at the top or bottom";
+    // Clear of the inside's edge by a pixel at least: touching it is the mark of a clipped text.
+    // Where the layout says so, a text starts on an edge: a borderless label's left-aligned
+    // caption ("Players:", "Throw:") begins at the label's left edge, as the layout sets it.
+    QRect clear = m.inside.adjusted(1, 1, -1, -1);
+    if (const auto* label = qobject_cast<QLabel*>(&r.widget(control));
+        label != nullptr && label->frameShape() == QFrame::NoFrame &&
+        (label->alignment() & Qt::AlignLeft) != 0)
+        clear.setLeft(m.inside.left());
+    EXPECT_TRUE(clear.contains(m.ink)) << "the text touches or crosses the edge of its control";
+    EXPECT_TRUE(m.covered.empty()) << "covered by " << m.covered.front();
+}
+
+Row laidOut(std::string name, std::function<forms::Control&(Rendered&)> control) {
+    return {std::move(name), std::move(control), nullptr};
+}
+
+std::vector<Row> rows() {
+    std::vector<Row> rows = {
+        laidOut("Form1_Frame1_Status",
+                [](Rendered& r) -> forms::Control& { return r.form1.Frame1; }),
+        laidOut("Form1_Label1_Players",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label1; }),
+        laidOut("Form1_Label2_Names",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label2; }),
+        laidOut("Form1_Label3_Score",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label3; }),
+        laidOut("Form1_Label4_GoesLeft",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label4; }),
+        laidOut("Form1_Label5_Player1",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label5; }),
+        laidOut("Form1_Label6_Player2",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label6; }),
+        laidOut("Form1_Label7_PlayUpUntil",
+                [](Rendered& r) -> forms::Control& { return r.form1.Label7; }),
+        laidOut("Form1_Command2_Start",
+                [](Rendered& r) -> forms::Control& { return r.form1.Command2; }),
+        laidOut("Form1_Command3_Reset",
+                [](Rendered& r) -> forms::Control& { return r.form1.Command3; }),
+        laidOut("Form1_Command1_Exit",
+                [](Rendered& r) -> forms::Control& { return r.form1.Command1; }),
+        laidOut("Form1_Check1", [](Rendered& r) -> forms::Control& { return r.form1.Check1; }),
+        laidOut("Form1_Check2", [](Rendered& r) -> forms::Control& { return r.form1.Check2; }),
+        laidOut("Form1_Check3", [](Rendered& r) -> forms::Control& { return r.form1.Check3; }),
+        laidOut("Form1_Text3_DrawnTarget",
+                [](Rendered& r) -> forms::Control& { return r.form1.Text3; }),
+        laidOut("Form1_Text5_Zero", [](Rendered& r) -> forms::Control& { return r.form1.Text5; }),
+        laidOut("Form1_Text6_Zero", [](Rendered& r) -> forms::Control& { return r.form1.Text6; }),
+        laidOut("Form2_Frame1_ControlPanel",
+                [](Rendered& r) -> forms::Control& { return r.form2.Frame1; }),
+        laidOut("Form2_Frame2_Scoreboard",
+                [](Rendered& r) -> forms::Control& { return r.form2.Frame2; }),
+        laidOut("Form2_Label1_Retrieve",
+                [](Rendered& r) -> forms::Control& { return r.form2.Label1; }),
+        laidOut("Form2_Label2_Throw",
+                [](Rendered& r) -> forms::Control& { return r.form2.Label2; }),
+    };
+    // The points a dart can score, and the comments of the best and the worst.
+    for (int points = 1; points <= 20; ++points) {
+        rows.push_back(
+            {"Form2_txtScore_" + std::to_string(points),
+             [](Rendered& r) -> forms::Control& { return r.form2.txtScore; },
+             [points](Rendered& r) { r.form2.txtScore.setCaption(std::to_string(points)); }});
+    }
+    for (const char* comment : {"Well Done!", "Bad Luck!"}) {
+        std::string name = "Form2_txtwell_";
+        for (const char* c = comment; *c != '\0'; ++c)
+            if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
+        rows.push_back({name, [](Rendered& r) -> forms::Control& { return r.form2.txtwell; },
+                        [comment](Rendered& r) { r.form2.txtwell.setCaption(comment); }});
+    }
+    // Banners: a short name, the widest names of eight letters, and an empty name.
+    for (const char* name : {"Ann", "WWWWWWWW", "MMMMMMMM", ""}) {
+        const std::string banner = std::string(name) + "'s go";
+        rows.push_back({std::string("Form1_lblGo_") + (*name != '\0' ? name : "Empty"),
+                        [](Rendered& r) -> forms::Control& { return r.form1.lblGo; },
+                        [banner](Rendered& r) { r.form1.lblGo.setCaption(banner); }});
+    }
+    // Totals up to the highest a total can reach, targets up to the highest drawn.
+    for (const char* total : {"20", "500", "32767"}) {
+        rows.push_back({std::string("Form1_Text5_") + total,
+                        [](Rendered& r) -> forms::Control& { return r.form1.Text5; },
+                        [total](Rendered& r) { r.form1.Text5.setText(total); }});
+        rows.push_back({std::string("Form1_Text6_") + total,
+                        [](Rendered& r) -> forms::Control& { return r.form1.Text6; },
+                        [total](Rendered& r) { r.form1.Text6.setText(total); }});
+    }
+    // Names as players type them.
+    for (const char* name : {"Ann", "Isabella"}) {
+        rows.push_back({std::string("Form1_Text1_") + name,
+                        [](Rendered& r) -> forms::Control& { return r.form1.Text1; },
+                        [name](Rendered& r) { forms::input::type(r.form1.Text1, name); }});
+        rows.push_back({std::string("Form1_Text2_") + name,
+                        [](Rendered& r) -> forms::Control& { return r.form1.Text2; },
+                        [name](Rendered& r) { forms::input::type(r.form1.Text2, name); }});
+    }
+    for (const char* target : {"10", "500"}) {
+        rows.push_back({std::string("Form1_Text3_") + target,
+                        [](Rendered& r) -> forms::Control& { return r.form1.Text3; },
+                        [target](Rendered& r) { r.form1.Text3.setText(target); }});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Texts, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
+
+}  // namespace
+}  // namespace velmora
