@@ -15,6 +15,7 @@
 
 #include "runtime/application.h"
 #include "runtime/qt/convert.h"
+#include "runtime/qt/platform.h"
 #include "runtime/qt/qtruntime.h"
 #include "runtime/random.h"
 
@@ -152,6 +153,7 @@ Host::Host(const Identity& identity) {
     QCoreApplication::setApplicationVersion(toQString(identity.version));
     QCoreApplication::setOrganizationName(toQString(identity.organization));
     QGuiApplication::setDesktopFileName(toQString(identity.desktopFileName));
+    applyPlatformChoice();
     {
         const StartLog log(identity.command);
         parts_ = std::make_unique<Parts>(identity.command);

@@ -1,0 +1,42 @@
+#include "runtime/qt/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace forms::qt {
+
+namespace {
+
+constexpr const char* kCompositorPlacesWindows =
+    "velmora: running on Wayland, where the compositor places the windows; the board and the "
+    "status card may not sit one above the other";
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+PlatformChoice choosePlatform(const SessionEnvironment& session) {
+    if (!session.platform.empty())
+        return {"", startsWith(session.platform, "wayland") ? kCompositorPlacesWindows : ""};
+    if (!session.display.empty()) return {"xcb", ""};
+    if (!session.waylandDisplay.empty() || session.sessionType == "wayland")
+        return {"", kCompositorPlacesWindows};
+    return {};
+}
+
+void applyPlatformChoice() {
+    const PlatformChoice choice =
+        choosePlatform({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
+                        environment("DISPLAY"), environment("XDG_SESSION_TYPE")});
+    if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+    if (!choice.note.empty()) std::fprintf(stderr, "%s\n", choice.note.c_str());
+}
+
+}  // namespace forms::qt

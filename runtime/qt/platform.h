@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace forms::qt {
+
+// What a desktop session offers, as its environment tells it.
+struct SessionEnvironment {
+    std::string platform;        // QT_QPA_PLATFORM: the user's own choice of Qt platform
+    std::string waylandDisplay;  // WAYLAND_DISPLAY
+    std::string display;         // DISPLAY: an X server, XWayland included
+    std::string sessionType;     // XDG_SESSION_TYPE
+};
+
+struct PlatformChoice {
+    std::string platform;  // the Qt platform to ask for; empty leaves it to Qt
+    std::string note;      // one line for standard error, or nothing
+};
+
+// The layouts are screen positions, which X lets a program keep and Wayland does not: a session
+// that offers X beside Wayland runs the game on X, unless the user chose a platform.
+PlatformChoice choosePlatform(const SessionEnvironment& session);
+
+// Reads the environment, asks Qt for the chosen platform and says the note. Call once, before
+// the QApplication is made.
+void applyPlatformChoice();
+
+}  // namespace forms::qt
