@@ -1,11 +1,15 @@
 #include "runtime/qt/formwindow.h"
 
 #include <QCloseEvent>
+#include <QIconEngine>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "runtime/application.h"
 #include "runtime/qt/convert.h"
+#include "runtime/qt/placement.h"
 #include "runtime/qt/widgets.h"
 
 namespace forms::qt {
@@ -18,8 +22,27 @@ Qt::WindowFlags flagsFor(const Form& form) {
     if (borderless) flags |= Qt::FramelessWindowHint;
     // A window with no task-bar button: a borderless one is a splash, any other a tool window.
     if (!form.showInTaskbar()) flags |= borderless ? Qt::SplashScreen : Qt::Tool;
+    // On X a splash is left to no window manager: Qt gives a splash no Motif hints, and some
+    // managers (weston's for XWayland) then give it a title bar and a close box.
+    if (borderless && !form.showInTaskbar()) flags |= Qt::X11BypassWindowManagerHint;
     return flags;
 }
+
+// An icon with no picture. A window given none would carry the application's icon instead.
+class NoIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* /*painter*/, const QRect& /*rect*/, QIcon::Mode /*mode*/,
+               QIcon::State /*state*/) override {}
+    QPixmap pixmap(const QSize& /*size*/, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        return {};
+    }
+    QPixmap scaledPixmap(const QSize& /*size*/, QIcon::Mode /*mode*/, QIcon::State /*state*/,
+                         qreal /*scale*/) override {
+        return {};
+    }
+    QIconEngine* clone() const override { return new NoIconEngine; }
+    bool isNull() override { return false; }
+};
 
 QWidget* makeWidget(Control& control, QWidget* parent) {
     switch (control.kind()) {
@@ -119,7 +142,7 @@ void FormWindow::formChanged(Property property) {
             setWindowTitle(toQString(form_.caption()));
             break;
         case Property::Icon:
-            if (form_.icon()) setWindowIcon(toIcon(form_.icon()));
+            setWindowIcon(form_.icon() ? toIcon(form_.icon()) : QIcon(new NoIconEngine));
             break;
         case Property::BackColor:
             if (form_.backColor()) {
