@@ -183,6 +183,11 @@ void FormWindow::open() {
             controls.push_back(widget);
         }
     }
+    // The frame is known once the window is exposed in it.
+    if (!inReach_) {
+        create();
+        windowHandle()->installEventFilter(this);
+    }
     show();
     for (QWidget* widget : controls) widget->show();
     // A window that opens comes to the front with the keyboard, as a new window does.
@@ -192,6 +197,30 @@ void FormWindow::open() {
             first->setFocus(Qt::OtherFocusReason);
         }
     }
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        keepInReach();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWindow::keepInReach() {
+    inReach_ = true;
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QRect area = where->availableGeometry();
+    const PixelRect place =
+        reachablePlace({inner.x(), inner.y(), inner.width(), inner.height()},
+                       {inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom()},
+                       {area.x(), area.y(), area.width(), area.height()});
+    if (toQRect(place) != inner) setGeometry(toQRect(place));
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

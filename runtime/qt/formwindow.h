@@ -28,17 +28,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Shows the window, then its controls, and gives it the keyboard.
     void open();
     void build();
     void placeWindow();
+    // Once the window is up in its frame: moves it where the player can reach all of it.
+    void keepInReach();
 
     Form& form_;
     std::unordered_map<const Control*, QWidget*> widgets_;
     std::vector<TimerBinding*> timers_;
     bool released_ = false;
+    bool inReach_ = false;
 };
 
 }  // namespace forms::qt
