@@ -34,10 +34,12 @@ need_packages() {
 # the fonts it shows its texts in.
 BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb1-dev fonts-dseg fonts-liberation)
 # What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks,
-# Qt's platform headers (the rendered tests turn accessibility on), and the AT-SPI stack with
-# its Python client (the match played through a screen reader's interface).
+# Qt's platform headers (the rendered tests turn accessibility on), the AT-SPI stack with its
+# Python client (the match played through a screen reader's interface), a window manager, and a
+# headless Wayland compositor with Qt's Wayland platform for the desktop that offers both.
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
-               qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi)
+               qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
+               openbox weston qt6-wayland)
 # The Debian package's checks: lintian, and hardening-check from devscripts.
 TEST_PACKAGES+=(lintian devscripts)
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and

@@ -178,6 +178,16 @@ def green_pixels(shot, box):
     return sum(1 for _, _, (r, g, b) in shot.pixels(box) if g >= 120 and r <= 60 and b <= 60)
 
 
+def ink_box(shot, box, is_ink):
+    """The bounding box (x, y, width, height) of the ink in a box, or None where there is none."""
+    found = [(x, y) for x, y, rgb in shot.pixels(box) if is_ink(rgb)]
+    if not found:
+        return None
+    xs = [x for x, _ in found]
+    ys = [y for _, y in found]
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
 def ink_inside(shot, box, is_ink, margin=1):
     """Whether every pixel of ink lies inside the box, clear of its outermost `margin` pixels:
     (True, None), or (False, where) for the first pixel of ink on or past the edge. The box is
@@ -440,6 +450,60 @@ class Session:
             if info and info["map"] == "IsViewable":
                 windows.append(info)
         return windows
+
+    def start_window_manager(self, name):
+        """Starts a window manager on the session's display; returns once it manages it."""
+        commands = {
+            "openbox": ["openbox", "--sm-disable"],
+            "metacity": ["metacity", "--replace", "--no-composite"],
+        }
+        self.start_helper(name, *commands.get(name, [name]))
+
+        def managing():
+            helper = self.helpers[-1][0]
+            if helper.poll() is not None:
+                raise Failure(f"{name} ended with exit code {helper.returncode}")
+            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+            return "window id" in out or (None, out.strip())
+
+        self.wait_until(f"{name} to manage the screen", managing, timeout=10, game_runs=False)
+
+    def start_weston(self):
+        """A headless Wayland compositor beside the X server; returns its socket's name."""
+        socket = f"velmora-e2e-{os.getpid()}"
+        proc = self.start_helper("weston", "weston", "--backend=headless-backend.so",
+                                 f"--socket={socket}")
+        path = Path(self.env["XDG_RUNTIME_DIR"]) / socket
+
+        def listening():
+            if proc.poll() is not None:
+                raise Failure(f"weston ended with exit code {proc.returncode}: "
+                              + (self.work / "weston.log").read_text(errors="replace"))
+            return path.exists()
+
+        self.wait_until("weston's Wayland socket", listening, timeout=10, game_runs=False)
+        return socket
+
+    def frame_extents(self, wid):
+        """The border a window manager puts around a window: (left, right, top, bottom)."""
+        out = self.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS", check=False)
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+    def outer_box(self, wid):
+        """The screen box of a window's outermost frame (its ancestor just below the root), the
+        window manager's invisible borders included: (x, y, width, height)."""
+        root = re.search(r"Root window id: (0x[0-9a-f]+)",
+                         self.run("xwininfo", "-tree", "-id", str(wid)))
+        current = str(wid)
+        while True:
+            tree = self.run("xwininfo", "-tree", "-id", current)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+            if parent is None or root is None or parent.group(1) == root.group(1):
+                break
+            current = parent.group(1)
+        info = self.window(int(current, 0))
+        return (info["x"], info["y"], info["w"], info["h"])
 
     def focused_window(self):
         return int(self.run("xdotool", "getwindowfocus", check=False).strip() or 0)

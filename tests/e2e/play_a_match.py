@@ -2,16 +2,22 @@
 """VelMora end to end: a private X server, the real program, a user's clicks and keys.
 
 The script starts its own Xvfb (by default no window manager, so every window sits exactly
-where the program puts it; with --window-manager, under that manager and its decorations), runs
-the game as a user would, and plays a short match with xdotool: the splash, the two names,
-Start, throws and retrievals, a win, Reset, a second start and Exit with Alt+X. What it checks
-is what a user sees: window titles and geometry from the X server, and pixels of root-window
-screenshots. Where things are comes from the build's layout.json.
+where the program puts it; with --window-manager, under that manager and its decorations; with
+--wayland-beside-x, with a headless weston's Wayland socket offered beside the X display, as a
+Wayland desktop with XWayland offers both), runs the game as a user would, and plays a short
+match with xdotool: the splash, the two names, Start, throws and retrievals, a win, Reset, a
+second start and Exit with Alt+X. What it checks is what a user sees: window titles and
+geometry from the X server, and pixels of root-window screenshots. Where things are comes from
+the build's layout.json.
 
-Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool).
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool; for a case, its window
+manager, weston or Qt's Wayland platform).
 """
 
+import glob
 import re
+import shutil
+import sys
 import time
 from pathlib import Path
 
@@ -22,12 +28,15 @@ from harness import (
     center,
     green_pixels,
     has_text,
+    ink_box,
+    ink_inside,
     inner,
     is_blank,
-    main,
+    arguments,
     picture_mismatches,
     px,
     read_xpm,
+    run,
     shows_picture,
     text_height,
 )
@@ -47,6 +56,15 @@ RING_COLOURS = [
 
 WHITE = (0xFF, 0xFF, 0xFF)
 YELLOW = (0xFF, 0xFF, 0x00)
+
+# The scoreboard's digits are 18 points of a seven-segment face, 24 pixels tall; the green ink
+# of the shortest points shown whole ("1", "4": no top or bottom bar) is 22 pixels tall.
+SHORTEST_POINTS_INK = 22
+
+
+def is_green(rgb):
+    r, g, b = rgb
+    return g >= 120 and r <= 60 and b <= 60
 
 
 def play(s):
@@ -98,11 +116,18 @@ def play(s):
 
     s.step = "start Xvfb"
     s.start_xvfb()
+    game_env = None
+    if s.args.window_manager:
+        s.step = f"start {s.args.window_manager}"
+        s.start_window_manager(s.args.window_manager)
+    if s.args.wayland_beside_x:
+        s.step = "start weston"
+        game_env = dict(s.env, WAYLAND_DISPLAY=s.start_weston(), XDG_SESSION_TYPE="wayland")
     root_colour = s.screenshot("empty screen").pixel(SCREEN_W - 1, SCREEN_H - 1)
 
     # --- 1. The splash
     s.step = "the splash"
-    s.start_game()
+    s.start_game(env=game_env)
 
     def splash_up():
         wins = s.visible_windows()
@@ -124,10 +149,16 @@ def play(s):
     if motif:
         fields = [int(v, 16) for v in motif.group(1).split(",")]
         undecorated = len(fields) >= 3 and fields[0] & 0x2 and fields[2] == 0
-    if not (is_splash or undecorated):
-        raise Failure("the splash asks for a normal decorated window: "
+    # Left to no window manager, or asking it for no decorations; and no icon of its own.
+    unmanaged = "Override Redirect State: yes" in s.run("xwininfo", "-id", str(splash["id"]))
+    if not (unmanaged or (is_splash and undecorated)):
+        raise Failure("the splash may get a title bar: "
                       f"type {window_type.group(1) if window_type else 'none'}, "
-                      f"Motif hints {motif.group(1) if motif else 'none'}")
+                      f"Motif hints {motif.group(1) if motif else 'none'}, managed")
+    if "_NET_WM_ICON(CARDINAL)" in props:
+        raise Failure("the splash carries an icon")
+    if any(s.frame_extents(splash["id"])):
+        raise Failure(f"the splash has a frame: {s.frame_extents(splash['id'])}")
 
     # No title bar: the window's first rows already show the logo, framed by a black line.
     sx, sy = splash["x"], splash["y"]
@@ -184,6 +215,20 @@ def play(s):
     wins = s.wait_until("the board and the status card", two_windows, timeout=5)
     board = next(w for w in wins if w["name"] == BOARD_GEOMETRY[0])
     card = next(w for w in wins if w["name"] == CARD_GEOMETRY[0])
+    # Under a window manager both have real decorations, around the places the layout gives.
+    board_frame = s.frame_extents(board["id"])
+    if s.args.window_manager:
+        for w in (board, card):
+            left, right, top, bottom = s.frame_extents(w["id"])
+            if top <= 0:
+                raise Failure(f"{w['name']} has no title bar from {s.args.window_manager}")
+            print(f"{w['name']}: frame left {left}, right {right}, top {top}, bottom {bottom}",
+                  flush=True)
+    # The layout leaves 31 pixels between the board's inside and the card's for the board's
+    # bottom border and the card's title bar; a taller title bar (metacity's is 37) covers the
+    # board's bottom rows, which are then left out of the comparisons of the board.
+    card_outer_top = s.outer_box(card["id"])[1]
+    BOARD_AREA = (*BOARD_AREA[:3], min(BOARD_AREA[3], card_outer_top - board["y"]))
     B = (board["x"], board["y"])
     C = (card["x"], card["y"])
     board_centre = (B[0] + BOARD_CENTRE[0], B[1] + BOARD_CENTRE[1])
@@ -192,8 +237,8 @@ def play(s):
     dart_box = (dart_at[0], dart_at[1], dart_size, dart_size)
     throw_pic = absolute(B, L.inside("Form2", "Picture1"))[:2]
     retrieve_pic = absolute(B, L.inside("Form2", "Picture2"))[:2]
-    # Right of the board window, where the dart rests out of sight before a throw.
-    beyond_board = (B[0] + board["w"], B[1] + DART_ON_BULL[1], 40, dart_size)
+    # Right of the board window and its frame, where the dart rests out of sight before a throw.
+    beyond_board = (B[0] + board["w"] + board_frame[1], B[1] + DART_ON_BULL[1], 40, dart_size)
     board_right_edge = (B[0] + board["w"] - 12, B[1] + DART_ON_BULL[1], 12, dart_size)
     card_box = lambda box: absolute(C, box)  # noqa: E731
     board_box = lambda box: absolute(B, box)  # noqa: E731
@@ -306,6 +351,13 @@ def play(s):
                 return f"{len(bad)} of {total} dart pixels wrong, first {bad[0]}"
             if green_pixels(shot, inner(board_box(POINTS), 2)) < 10:  # a "1" has some 40
                 return "no green points on the scoreboard"
+            # The points are readable: every digit whole, inside the label's border.
+            whole, where = ink_inside(shot, inner(board_box(POINTS), 1), is_green)
+            if not whole:
+                return f"a digit's pixel lies on or past the scoreboard's edge: {where}"
+            digits = ink_box(shot, inner(board_box(POINTS), 1), is_green)
+            if digits[3] < SHORTEST_POINTS_INK - 1:
+                return f"the points' ink is only {digits[3]} pixels tall: cut off"
             if shows_picture(shot, *throw_pic, target, 0.5):
                 return "the Throw picture is still there"
             if not shows_picture(shot, *retrieve_pic, spanner, 0.9):
@@ -474,5 +526,30 @@ def play(s):
 
 
 
+def options(parser):
+    parser.add_argument("--window-manager", metavar="NAME",
+                        help="play under this window manager (openbox, metacity)")
+    parser.add_argument("--wayland-beside-x", action="store_true",
+                        help="offer a headless weston's Wayland socket beside the X display")
+
+
+def needs(args):
+    """What the case needs besides Xvfb and xdotool: where it is missing, the case is skipped."""
+    if args.window_manager and shutil.which(args.window_manager) is None:
+        return f"{args.window_manager} is not installed"
+    if args.wayland_beside_x:
+        if shutil.which("weston") is None:
+            return "weston is not installed"
+        # Without Qt's Wayland platform, Qt could not choose Wayland: the case would not be real.
+        if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
+            return "qt6-wayland is not installed"
+    return None
+
+
 if __name__ == "__main__":
-    main(__doc__.splitlines()[1], play)
+    arguments_ = arguments(__doc__.splitlines()[1], options)
+    missing = needs(arguments_)
+    if missing:
+        print(f"SKIP: {missing}", flush=True)
+        sys.exit(77)
+    sys.exit(run(arguments_, play))
