@@ -524,6 +524,19 @@ def play(s):
         if any(rgb != root_colour for _, _, rgb in shot.pixels(box)):
             raise Failure("something of the game is still drawn after its end")
 
+    if s.args.wayland_beside_x:
+        # --- 9. Wayland alone: the game runs natively and says once who places its windows.
+        s.step = "Wayland alone"
+        wayland_only = {k: v for k, v in game_env.items() if k != "DISPLAY"}
+        s.start_game(env=wayland_only)
+        note = "the compositor places the windows"
+        s.wait_until("the note on Wayland", lambda: note in s.game_output(), timeout=10)
+        time.sleep(1.0)  # long enough to show the windows, or to say it twice
+        s.check_game_running()
+        if s.game_output().count(note) != 1:
+            raise Failure(f"the note is not said once: {s.game_output()!r}")
+        s.stop(s.game, "velmora")
+
 
 
 def options(parser):
