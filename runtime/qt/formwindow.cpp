@@ -215,8 +215,10 @@ void FormWindow::keepInReach() {
     const QRect inner = geometry();
     const QRect outer = frameGeometry();
     const QRect area = where->availableGeometry();
+    // From the layout's place, not from where the window is: some managers (weston's for
+    // XWayland) put a new window where they like, and honour only a later request.
     const PixelRect place =
-        reachablePlace({inner.x(), inner.y(), inner.width(), inner.height()},
+        reachablePlace(clientRect(form_),
                        {inner.left() - outer.left(), inner.top() - outer.top(),
                         outer.right() - inner.right(), outer.bottom() - inner.bottom()},
                        {area.x(), area.y(), area.width(), area.height()});
