@@ -1,5 +1,7 @@
 #include "runtime/qt/platform.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +22,15 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+std::string& pendingNote() {
+    static std::string note;
+    return note;
+}
+
+void sayPendingNote() {
+    std::fprintf(stderr, "%s\n", pendingNote().c_str());
+}
+
 }  // namespace
 
 PlatformChoice choosePlatform(const SessionEnvironment& session) {
@@ -36,7 +47,11 @@ void applyPlatformChoice() {
         choosePlatform({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
                         environment("DISPLAY"), environment("XDG_SESSION_TYPE")});
     if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-    if (!choice.note.empty()) std::fprintf(stderr, "%s\n", choice.note.c_str());
+    // Said once the toolkit has started on the platform: a start that fails says only why.
+    if (!choice.note.empty()) {
+        pendingNote() = choice.note;
+        qAddPreRoutine(&sayPendingNote);
+    }
 }
 
 }  // namespace forms::qt

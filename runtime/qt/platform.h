@@ -21,8 +21,8 @@ struct PlatformChoice {
 // that offers X beside Wayland runs the game on X, unless the user chose a platform.
 PlatformChoice choosePlatform(const SessionEnvironment& session);
 
-// Reads the environment, asks Qt for the chosen platform and says the note. Call once, before
-// the QApplication is made.
+// Reads the environment and asks Qt for the chosen platform; the note is said once the
+// QApplication has started on it. Call once, before the QApplication is made.
 void applyPlatformChoice();
 
 }  // namespace forms::qt
