@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,31 @@ private:
     bool enabled_ = true;
     std::string accessibleName_;
     ControlView* view_ = nullptr;
+};
+
+// A control that paints its own box: a border and colours of its own, the run time's
+// defaults while a colour is unset.
+class BoxedControl : public Control {
+public:
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style) { assign(borderStyle_, style, Property::BorderStyle); }
+    std::optional<Color> backColor() const { return backColor_; }
+    void setBackColor(Color color) {
+        assign(backColor_, std::optional<Color>(color), Property::BackColor);
+    }
+    std::optional<Color> foreColor() const { return foreColor_; }
+    void setForeColor(Color color) {
+        assign(foreColor_, std::optional<Color>(color), Property::ForeColor);
+    }
+
+protected:
+    BoxedControl(Form& form, std::string_view name, ControlKind kind, BorderStyle border)
+        : Control(form, name, kind), borderStyle_(border) {}
+
+private:
+    BorderStyle borderStyle_;
+    std::optional<Color> backColor_;
+    std::optional<Color> foreColor_;
 };
 
 }  // namespace forms
