@@ -96,6 +96,8 @@ void FormWindow::build() {
         QWidget* parent =
             control->container() != nullptr ? widgets_.at(control->container()) : this;
         widgets_[control] = makeWidget(*control, parent);
+        if (control->kind() == ControlKind::Image)
+            images_.push_back(static_cast<ImageWidget*>(widgets_[control]));
     }
     // An earlier control lies above a later one: raise them from the last to the first.
     const std::vector<Control*>& controls = form_.controls();
@@ -124,6 +126,10 @@ void FormWindow::release() {
     for (TimerBinding* timer : timers_) timer->stop();
     for (Control* control : form_.controls()) control->setView(nullptr);
     form_.setView(nullptr);
+}
+
+void FormWindow::showHeldPlaces() {
+    for (ImageWidget* image : images_) image->showHeldPlace();
 }
 
 void FormWindow::formChanged(Property property) {

@@ -8,6 +8,7 @@
 
 namespace forms::qt {
 
+class ImageWidget;
 class TimerBinding;
 
 // The top-level window of a form, holding one widget per control.
@@ -25,6 +26,8 @@ public:
     void release();
     // Whether the window has let go of its form, which may then be gone.
     bool released() const { return released_; }
+    // Puts each image where its last write placed it, if that was held back.
+    void showHeldPlaces();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,6 +44,7 @@ private:
     Form& form_;
     std::unordered_map<const Control*, QWidget*> widgets_;
     std::vector<TimerBinding*> timers_;
+    std::vector<ImageWidget*> images_;
     bool released_ = false;
     bool inReach_ = false;
 };

@@ -49,7 +49,9 @@ QtWindowSystem::~QtWindowSystem() {
 
 void QtWindowSystem::attach(Form& form) {
     if (windows_.contains(&form)) return;
-    windows_[&form] = new FormWindow(form);
+    auto* window = new FormWindow(form);
+    windows_[&form] = window;
+    textWarmUp_.watch(*window);
 }
 
 void QtWindowSystem::detach(Form& form) {
@@ -65,6 +67,15 @@ void QtWindowSystem::detach(Form& form) {
 
 void QtWindowSystem::quit() {
     quit_();
+}
+
+void QtWindowSystem::prepare(const Form& form) {
+    textWarmUp_.add(form);
+    for (auto& [loaded, window] : windows_) textWarmUp_.watch(*window);
+}
+
+void QtWindowSystem::handlerReturned() {
+    for (auto& [form, window] : windows_) window->showHeldPlaces();
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {

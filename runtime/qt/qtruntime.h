@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/qt/textwarmup.h"
 #include "runtime/services.h"
 
 namespace forms {
@@ -31,6 +32,9 @@ public:
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;
+    // Loads the text the form will show once a window has painted, while the program waits.
+    void prepare(const Form& form) override;
+    void handlerReturned() override;
 
     // The window of a loaded form and the widget of one of its controls, or nullptr.
     FormWindow* windowFor(const Form& form) const;
@@ -39,6 +43,7 @@ public:
 private:
     std::function<void()> quit_;
     std::unordered_map<const Form*, FormWindow*> windows_;
+    TextWarmUp textWarmUp_;
 };
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box

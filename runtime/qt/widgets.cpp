@@ -1,6 +1,7 @@
 #include "runtime/qt/widgets.h"
 
 #include <qdrawutil.h>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,10 @@
 namespace forms::qt {
 
 namespace {
+
+// An image's held-back place, posted at the normal priority: it comes before the repaint,
+// which Qt posts at a lower one.
+const QEvent::Type kShowHeldPlace = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Sets a colour for every state, so that a disabled window keeps its designed colours.
 void setColor(QWidget& widget, QPalette::ColorRole role, QColor color) {
@@ -409,9 +414,44 @@ ImageWidget::ImageWidget(Image& image, QWidget* parent) : ControlWidget(image, p
 }
 
 bool ImageWidget::applyOwn(Property property) {
-    if (property != Property::Picture) return false;
-    pixmap_ = toPixmap(model().picture().large);
-    update();
+    switch (property) {
+        case Property::Picture:
+            pixmap_ = toPixmap(model().picture().large);
+            update();
+            return true;
+        case Property::Left:
+        case Property::Top:
+        case Property::Geometry:
+            holdPlace();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ImageWidget::holdPlace() {
+    // Taken now, so that the widget never reads its control later, when it may be no view.
+    heldPlace_ = toQRect(placeInContainer(model()));
+    if (!isVisible()) {
+        // Off screen a move paints nothing: placed at once.
+        placeHeld_ = false;
+        setGeometry(heldPlace_);
+        return;
+    }
+    if (placeHeld_) return;
+    placeHeld_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kShowHeldPlace));
+}
+
+void ImageWidget::showHeldPlace() {
+    if (!placeHeld_) return;
+    placeHeld_ = false;
+    setGeometry(heldPlace_);
+}
+
+bool ImageWidget::event(QEvent* event) {
+    if (event->type() != kShowHeldPlace) return QWidget::event(event);
+    showHeldPlace();
     return true;
 }
 

@@ -130,16 +130,27 @@ private:
     QPixmap pixmap_;
 };
 
+// An image's place is held back while it is on screen and applied once, when the handler
+// that moved it returns or before the next paint, whichever comes first: a flight of many
+// steps moves the widget once, not at every step.
 class ImageWidget final : public ControlWidget<QWidget, Image> {
 public:
     ImageWidget(Image& image, QWidget* parent);
 
+    // Moves the widget to the last place written, if one is held back.
+    void showHeldPlace();
+
 protected:
     bool applyOwn(Property property) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void holdPlace();
+
     QPixmap pixmap_;
+    QRect heldPlace_;
+    bool placeHeld_ = false;
 };
 
 class ShapeWidget final : public ControlWidget<QWidget, Shape> {

@@ -1,0 +1,100 @@
+// The dart's flight on screen: the widget is placed once, where the last step put it, by the
+// time the throw returns, and before anything paints in between.
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "assets/dart32.xpm"
+#include "rendered.h"
+#include "runtime/input.h"
+
+namespace velmora {
+namespace {
+
+using testing_support::Rendered;
+using testing_support::ScriptedRandom;
+
+// The board's centre and the dart's point on it, in logical pixels of the window's inside.
+constexpr double kCentre = (120 + 3375 / 2.0) / 15;
+
+bool pointOnTheBull(QPoint dartOrigin) {
+    return std::hypot(dartOrigin.x() + 1.5 - kCentre, dartOrigin.y() + 1.5 - kCentre) <= 1.0;
+}
+
+// Counts the moves a widget makes.
+class MoveCounter : public QObject {
+public:
+    explicit MoveCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        moves += event->type() == QEvent::Move;
+        return false;
+    }
+    int moves = 0;
+};
+
+// The opaque pixels of the dart's picture that the image does not show at the origin.
+int misses(const QImage& image, QPoint origin) {
+    const QImage dart(dart32_xpm);
+    int missed = 0;
+    for (int y = 0; y < dart.height(); ++y) {
+        for (int x = 0; x < dart.width(); ++x) {
+            const QColor pixel = dart.pixelColor(x, y);
+            if (pixel.alpha() != 0)
+                missed += Rendered::at(image, origin.x() + x + 0.5, origin.y() + y + 0.5) !=
+                          pixel.toRgb();
+        }
+    }
+    return missed;
+}
+
+struct Flight : ::testing::Test, Rendered {
+    void SetUp() override {
+        forms::input::type(form1.Text1, "Ann");
+        ASSERT_TRUE(forms::input::click(form1.Command2));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(Flight, AThrowMovesTheDartOnceAndItRestsOnTheBullWhenTheThrowReturns) {
+    const MoveCounter counter(widget(form2.arrow));
+    QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
+    ASSERT_EQ(form2.arrow.left(), 1780.0f);
+    EXPECT_EQ(counter.moves, 1);
+    EXPECT_TRUE(pointOnTheBull(widget(form2.arrow).pos())) << widget(form2.arrow).pos().x();
+}
+
+TEST_F(Flight, TheWinnersBoxShowsTheDartOnTheBoard) {
+    // The target is 10 (the generator's first value drew it); 20 points reach it.
+    ASSERT_EQ(form1.Text3.text(), "10");
+    random.values = {ScriptedRandom::forDraw(20, 20)};
+    QPoint shownAt;
+    QImage shown;
+    messages.onShow = [&](const auto& /*box*/) {
+        // What a box's own event loop paints while it waits for OK, inside the throw.
+        QApplication::processEvents();
+        shownAt = widget(form2.arrow).pos();
+        shown = shot(window(form2));
+    };
+    QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_TRUE(pointOnTheBull(shownAt)) << shownAt.x() << "," << shownAt.y();
+    EXPECT_EQ(misses(shown, shownAt), 0);
+}
+
+TEST(TextWarmUp, AProgramThatEndsWhileTheSplashWaitsLeavesNothingToRun) {
+    {
+        testing_support::Unstarted game;
+        game.program.start();
+        // The splash paints, and what its paint schedules is still to come.
+        QApplication::processEvents();
+        game.app.end();
+    }
+    // Whatever was scheduled went with the window system that scheduled it.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace velmora
