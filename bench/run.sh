@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The game against the toolkit's floor, in one run: a private Xvfb, then velmora_bench
-# alternating game and floor runs, then callgrind's instruction counts of a Throw.
+# The game against the toolkit's floor, in one run: callgrind's instruction counts of a Throw,
+# then a private Xvfb and velmora_bench, with game, floor and label-floor runs taking turns.
 #
 #   bench/run.sh [--build DIR] [--game PATH] [--markdown FILE] [--callgrind-reps N]
 #                [--session-bus] [velmora_bench options: --runs N --idle-seconds S --throws N ...]
 #
 # DIR is a build folder configured with -DVELMORA_BUILD_BENCH=ON (default: build-ci beside
-# this folder); the game is DIR/velmora unless --game names another. The table goes to stdout
-# and, as Markdown, to FILE (default: a file in the run's temporary folder, printed at the end).
-# --session-bus gives both programs a private D-Bus session bus, as a desktop session has;
-# without it they run as under a bare Xvfb, where the accessibility bridge finds no bus.
+# this folder); the game is DIR/velmora unless --game names another, and where its controls
+# are comes from DIR/layout.json. The table goes to stdout and, as Markdown, to FILE (default:
+# a file in the run's temporary folder, printed at the end).
+# --session-bus gives every program a private D-Bus session bus, as a desktop session has.
+# Without it the caller's bus is left out; where dbus-x11 is installed (dbus-launch), libdbus
+# then starts a session bus for the X display the first time a program asks for one, and every
+# later program finds it; without dbus-x11 no program has a bus.
 # Everything this script starts is ended when it ends, however it ends. It prints figures and
 # judges none: its exit status says only whether everything could be measured.
 set -euo pipefail
@@ -28,7 +31,7 @@ while (($#)); do
         --markdown) markdown=$2; shift 2 ;;
         --callgrind-reps) reps=$2; shift 2 ;;
         --session-bus) session_bus=1; shift ;;
-        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) pass+=("$1"); shift ;;
     esac
 done
@@ -37,9 +40,11 @@ game=${game:-$build/velmora}
 floor=$build/bench/velmora_floor
 bench=$build/bench/velmora_bench
 cost=$build/bench/throw_cost
+layout=$build/layout.json
 for f in "$game" "$floor" "$bench"; do
     [[ -x $f ]] || { echo "run.sh: $f is missing: configure with -DVELMORA_BUILD_BENCH=ON and build" >&2; exit 2; }
 done
+[[ -r $layout ]] || { echo "run.sh: $layout is missing: build the velmora_layout target" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "run.sh: Xvfb is missing (Debian: xvfb)" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
@@ -93,18 +98,25 @@ else
     echo "run.sh: no throw_cost or no valgrind: the instruction counts are left out" >&2
 fi
 
+# The first line a program started in the background writes to FILE; empty if it ends first
+# or writes nothing for ten seconds.
+first_line() {
+    local file=$1 pid=$2 line=""
+    for _ in $(seq 1000); do
+        line=$(head -n1 "$file" 2>/dev/null || true)
+        [[ -n $line ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    echo "$line"
+}
+
 # --- A private X server on a free display, which it chooses and tells.
 : >"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-display=""
-for _ in $(seq 1000); do
-    display=$(head -n1 "$work/display" 2>/dev/null || true)
-    [[ -n $display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.01
-done
+display=$(first_line "$work/display" "$xvfb_pid")
 [[ -n $display ]] || { echo "run.sh: Xvfb did not start; see $work/xvfb.log" >&2; exit 1; }
 echo "Xvfb :$display (pid $xvfb_pid), logs in $work"
 
@@ -115,24 +127,23 @@ if ((session_bus)); then
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
         >"$work/dbus.log" 2>&1 &
     bus_pid=$!
-    address=""
-    for _ in $(seq 1000); do
-        address=$(head -n1 "$work/bus" 2>/dev/null || true)
-        [[ -n $address ]] && break
-        kill -0 "$bus_pid" 2>/dev/null || break
-        sleep 0.01
-    done
+    address=$(first_line "$work/bus" "$bus_pid")
     [[ -n $address ]] || { echo "run.sh: dbus-daemon did not start; see $work/dbus.log" >&2; exit 1; }
     export DBUS_SESSION_BUS_ADDRESS=$address
     echo "session bus $address (pid $bus_pid)"
 else
     unset DBUS_SESSION_BUS_ADDRESS
+    if command -v dbus-launch >/dev/null; then
+        echo "session bus: started for :$display by the first program that asks (dbus-x11); all runs share it"
+    else
+        echo "session bus: none (no --session-bus, no dbus-x11)"
+    fi
 fi
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 mkdir -p "$work/logs"
 DISPLAY=":$display" timeout --signal=TERM --kill-after=15 3600 \
-    "$bench" --game "$game" --floor "$floor" --log-dir "$work/logs" \
+    "$bench" --game "$game" --floor "$floor" --layout "$layout" --log-dir "$work/logs" \
         --markdown "$markdown" "${cg_arg[@]}" "${pass[@]}" &
 bench_pid=$!
 wait "$bench_pid"

@@ -3,9 +3,14 @@
 //   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=DIR/cg.%p
 //            throw_cost game|floor [repetitions]
 //
-// game:  the whole game in real widgets on the offscreen platform, past the splash, two names
-//        typed and Start pressed. Each repetition is two throws, each followed by a Retrieve
-//        that is not counted:
+// game:  the whole game in real widgets on the offscreen platform. First its start, once:
+//          "start 0 splash"    the splash loaded, shown and painted, and what the run time does
+//                              in the splash's second (its timer held meanwhile)
+//          "start 0 timer"     the splash's timer event: the splash unloaded, both game windows
+//                              built and shown
+//          "start 0 paint"     then the first paint of both windows
+//        Then two names typed and Start pressed. Each repetition is two throws, each followed
+//        by a Retrieve that is not counted:
 //          "throw I handler"   input::click on the Throw picture: the Throw handler and what its
 //                              property writes do to the widgets (the dart moved 134 times, ...)
 //          "throw I board"     then a repaint of the whole board window
@@ -15,6 +20,10 @@
 //                              requests of both windows, their dirty regions only
 // floor: one empty 383 x 242 window, as bench/floor.cpp shows it:
 //          "floor I repaint"   a repaint of the whole window
+//        and once, after the repetitions, a second window of that size built, shown and painted:
+//          "window 0 bare"     empty
+//          "window 0 label"    with one line of text: the difference is what the first text
+//                              of a process costs
 //
 // Only what lies between the markers is counted: each CALLGRIND_DUMP_STATS_AT writes the
 // count since the last one to its own file, named by the marker. Outside valgrind the markers
@@ -22,7 +31,9 @@
 #include <valgrind/callgrind.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyleFactory>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
@@ -44,6 +55,14 @@ void dump(const std::string& marker) {
     CALLGRIND_DUMP_STATS_AT(marker.c_str());
 }
 
+// Runs the event loop for a fifth of a second: time for a paint and for what it schedules.
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
 int runGame(QApplication& qapp, int repetitions) {
     forms::qt::setUpToolkit(qapp);
     // The real generator and screen; a box that is recorded, so that a win does not wait
@@ -56,10 +75,19 @@ int runGame(QApplication& qapp, int repetitions) {
     forms::Application app{{messages, random, screen, windows}};
     velmora::Program program{app};
 
+    // The splash's second, its timer held so that it ends here and not while callgrind
+    // slows the program down.
+    CALLGRIND_TOGGLE_COLLECT;
     program.start();
-    QApplication::processEvents();
+    program.kivraStart.Timer1.setEnabled(false);
+    settle();
+    dump("start 0 splash");
+    program.kivraStart.Timer1.setEnabled(true);
     program.kivraStart.Timer1.fire();
+    dump("start 0 timer");
     QApplication::processEvents();
+    dump("start 0 paint");
+    CALLGRIND_TOGGLE_COLLECT;
 
     forms::qt::FormWindow* board = windows.windowFor(program.form2);
     forms::qt::FormWindow* card = windows.windowFor(program.form1);
@@ -123,6 +151,18 @@ int runFloor(int repetitions) {
         window.repaint();
         dump("floor " + std::to_string(i) + " repaint");
         CALLGRIND_TOGGLE_COLLECT;
+        QApplication::processEvents();
+    }
+    for (const bool label : {false, true}) {
+        CALLGRIND_TOGGLE_COLLECT;
+        auto* second = new QWidget;
+        second->resize(383, 242);
+        if (label) (new QLabel(QStringLiteral("VelMora floor"), second))->move(8, 8);
+        second->show();
+        QApplication::processEvents();
+        dump(label ? "window 0 label" : "window 0 bare");
+        CALLGRIND_TOGGLE_COLLECT;
+        delete second;
         QApplication::processEvents();
     }
     return 0;
