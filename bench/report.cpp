@@ -271,8 +271,8 @@ std::string markdownName(const std::string& what) {
 void writeMarkdown(const Options& o, const Figures& F, const std::vector<Row>& rows,
                    const std::string& loadBefore, const std::string& loadAfter) {
     std::ofstream md(o.markdown);
-    md << "| what | game min / median / max | floor | floor with a label | game/floor | "
-          "game/label | target | met |\n";
+    md << "| what | game | floor | floor with a label | game/floor | game/label | target | met "
+          "|\n";
     md << "| --- | --- | --- | --- | --- | --- | --- | --- |\n";
     for (const Row& r : rows) {
         const Cells c = cellsOf(r);
@@ -282,7 +282,8 @@ void writeMarkdown(const Options& o, const Figures& F, const std::vector<Row>& r
     }
     md << "\n"
        << F.startMs[kGame].values.size()
-       << " runs of each, taking turns (game, floor, floor with a label); idle measured after "
+       << " runs of each, taking turns (game, floor, floor with a label), min / median / max and "
+          "the ratios of the medians; idle measured after "
        << o.settleMs << " ms settling; " << o.throws
        << " throws a run; instructions by callgrind on the offscreen platform; load average "
        << loadBefore << " before, " << loadAfter << " after.\n";
