@@ -13,6 +13,7 @@
 namespace velmora {
 namespace {
 
+using testing_support::EventCounter;
 using testing_support::Rendered;
 using testing_support::ScriptedRandom;
 
@@ -22,17 +23,6 @@ constexpr double kCentre = (120 + 3375 / 2.0) / 15;
 bool pointOnTheBull(QPoint dartOrigin) {
     return std::hypot(dartOrigin.x() + 1.5 - kCentre, dartOrigin.y() + 1.5 - kCentre) <= 1.0;
 }
-
-// Counts the moves a widget makes.
-class MoveCounter : public QObject {
-public:
-    explicit MoveCounter(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        moves += event->type() == QEvent::Move;
-        return false;
-    }
-    int moves = 0;
-};
 
 // The opaque pixels of the dart's picture that the image does not show at the origin.
 int misses(const QImage& image, QPoint origin) {
@@ -58,10 +48,10 @@ struct Flight : ::testing::Test, Rendered {
 };
 
 TEST_F(Flight, AThrowMovesTheDartOnceAndItRestsOnTheBullWhenTheThrowReturns) {
-    const MoveCounter counter(widget(form2.arrow));
+    const EventCounter moves(widget(form2.arrow), QEvent::Move);
     QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
     ASSERT_EQ(form2.arrow.left(), 1780.0f);
-    EXPECT_EQ(counter.moves, 1);
+    EXPECT_EQ(moves.count, 1);
     EXPECT_TRUE(pointOnTheBull(widget(form2.arrow).pos())) << widget(form2.arrow).pos().x();
 }
 
@@ -88,7 +78,8 @@ TEST(TextWarmUp, AProgramThatEndsWhileTheSplashWaitsLeavesNothingToRun) {
         testing_support::Unstarted game;
         game.program.start();
         // The splash paints, and what its paint schedules is still to come.
-        QApplication::processEvents();
+        const EventCounter paints(*game.windows.windowFor(game.program.kivraStart), QEvent::Paint);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
         game.app.end();
     }
     // Whatever was scheduled went with the window system that scheduled it.

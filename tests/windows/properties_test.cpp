@@ -13,6 +13,7 @@
 namespace velmora {
 namespace {
 
+using testing_support::EventCounter;
 using testing_support::Rendered;
 
 struct Shows {
@@ -29,18 +30,6 @@ void PrintTo(const Shows& row, std::ostream* os) {
 
 struct AfterLoad : ::testing::TestWithParam<Shows> {};
 
-// Counts the paints a widget gets: a write must make its widget paint again, not wait for
-// something else to repaint it.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int paints = 0;
-};
-
 TEST_P(AfterLoad, AWriteShowsOnScreen) {
     const Shows& row = GetParam();
     Rendered r;
@@ -49,10 +38,11 @@ TEST_P(AfterLoad, AWriteShowsOnScreen) {
     QWidget& widget = r.widget(row.control(r));
     QApplication::processEvents();
     const QImage before = Rendered::shot(r.window(row.control(r).form()));
-    const PaintCounter counter(widget);
+    // A write must make its widget paint again, not wait for something else to repaint it.
+    const EventCounter paints(widget, QEvent::Paint);
     row.write(r);
     QApplication::processEvents();
-    EXPECT_GT(counter.paints, 0) << "the widget was not repainted";
+    EXPECT_GT(paints.count, 0) << "the widget was not repainted";
     const QImage after = Rendered::shot(r.window(row.control(r).form()));
     if (row.holds) {
         EXPECT_TRUE(row.holds(widget));

@@ -33,6 +33,22 @@ struct Unstarted {
     }
 };
 
+// Counts the events of one type a widget gets: its paints, its moves.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget& widget, QEvent::Type type) : type_(type) {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += event->type() == type_;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QEvent::Type type_;
+};
+
 // The game as its splash's second leaves it: the board and the status card shown.
 struct Rendered : Unstarted {
     Rendered() {
