@@ -129,10 +129,16 @@ LabelWidget::LabelWidget(Label& label, QWidget* parent)
 }
 
 void LabelWidget::fitText() {
+    // A label hidden on purpose is never drawn: its text is fitted when it shows.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
     // A pixel between a framed label's text and its border all round.
     const int inset = frameWidth() + (frameShape() != QFrame::NoFrame ? 1 : 0);
     const QRect box = rect().adjusted(inset, inset, -inset, -inset);
     const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+    // Laying the text out is the dear part: done again only when something it depends on moved.
+    Fitted fitting{box, flags, text(), layoutFont_};
+    if (fitted_ == fitting) return;
+    fitted_ = std::move(fitting);
     const QFont fitted = layoutFont_.pixelSize() > 0 && !text().isEmpty()
                              ? fittingFont(layoutFont_, text(), box, flags)
                              : layoutFont_;
@@ -197,6 +203,10 @@ bool LabelWidget::applyOwn(Property property) {
         case Property::Font:
             layoutFont_ = toQFont(label.font(), parentWidget()->font());
             setFont(layoutFont_);
+            fitText();
+            return true;
+        case Property::Visible:
+            applyCommon(*this, label, property);
             fitText();
             return true;
         default:

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include "runtime/controls.h"
 
 namespace forms::qt {
@@ -85,8 +87,18 @@ private:
     // Chooses the font size and the place of the text for the label's box and text.
     void fitText();
 
+    // What the text was last fitted for.
+    struct Fitted {
+        QRect box;
+        int flags = 0;
+        QString text;
+        QFont font;
+        bool operator==(const Fitted&) const = default;
+    };
+
     QFont layoutFont_;
     QRect textBox_;
+    std::optional<Fitted> fitted_;
 };
 
 class TextBoxWidget final : public ControlWidget<QLineEdit, TextBox> {
