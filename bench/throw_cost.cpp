@@ -47,6 +47,7 @@
 #include "runtime/qt/formwindow.h"
 #include "runtime/qt/qtruntime.h"
 #include "runtime/random.h"
+#include "support/headless.h"
 #include "support/recordingmessagebox.h"
 
 namespace {
@@ -65,11 +66,13 @@ void settle() {
 
 int runGame(QApplication& qapp, int repetitions) {
     forms::qt::setUpToolkit(qapp);
-    // The real generator and screen; a box that is recorded, so that a win does not wait
-    // for a click that never comes.
+    // The real screen; a box that is recorded, so that a win does not wait for a click that
+    // never comes.
     testing_support::RecordingMessageBox messages;
-    forms::SystemClock clock;
-    forms::ClockSeededRandom random{clock, clock.ticks()};
+    // The real generator on a clock that stands still: the same draws in every run, so that
+    // the counts are the same too.
+    testing_support::FakeClock clock;
+    forms::ClockSeededRandom random{clock, 1};
     forms::qt::QtScreen screen;
     forms::qt::QtWindowSystem windows{[] {}};
     forms::Application app{{messages, random, screen, windows}};
