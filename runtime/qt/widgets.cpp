@@ -52,13 +52,13 @@ Qt::Alignment horizontal(Alignment alignment) {
 constexpr int kSmallestPixelSize = 6;
 
 // The largest pixel size up to the font's own at which a text laid out with these flags fits
-// the box with a pixel to spare.
-QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags) {
+// the box, with `spare` pixels to spare each way: the ink of a glyph may reach the last pixel
+// of its line.
+QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags, int spare) {
     for (int size = font.pixelSize(); size > kSmallestPixelSize; --size) {
         font.setPixelSize(size);
-        // A pixel to spare: the ink of a glyph may reach the last pixel of its line.
         const QRect needed = QFontMetrics(font).boundingRect(box, flags, text);
-        if (needed.width() < box.width() && needed.height() < box.height()) break;
+        if (needed.width() + spare <= box.width() && needed.height() + spare <= box.height()) break;
     }
     return font;
 }
@@ -131,8 +131,10 @@ LabelWidget::LabelWidget(Label& label, QWidget* parent)
 void LabelWidget::fitText() {
     // A label hidden on purpose is never drawn: its text is fitted when it shows.
     if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
-    // A pixel between a framed label's text and its border all round.
-    const int inset = frameWidth() + (frameShape() != QFrame::NoFrame ? 1 : 0);
+    // A pixel between a framed label's text and its border all round; a label without one
+    // keeps that pixel to spare inside its own edge.
+    const bool framed = frameShape() != QFrame::NoFrame;
+    const int inset = frameWidth() + (framed ? 1 : 0);
     const QRect box = rect().adjusted(inset, inset, -inset, -inset);
     const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
     // Laying the text out is the dear part: done again only when something it depends on moved.
@@ -140,13 +142,13 @@ void LabelWidget::fitText() {
     if (fitted_ == fitting) return;
     fitted_ = std::move(fitting);
     const QFont fitted = layoutFont_.pixelSize() > 0 && !text().isEmpty()
-                             ? fittingFont(layoutFont_, text(), box, flags)
+                             ? fittingFont(layoutFont_, text(), box, flags, framed ? 0 : 1)
                              : layoutFont_;
     if (fitted != font()) setFont(fitted);
     textBox_ = box;
     // A framed label is a display: its text in the middle, from a whole pixel, since text
     // placed at half a pixel is drawn blurred.
-    if (frameShape() != QFrame::NoFrame && !text().isEmpty()) {
+    if (framed && !text().isEmpty()) {
         const int height = QFontMetrics(fitted).boundingRect(box, flags, text()).height();
         textBox_.setTop(box.top() + std::max(0, (box.height() - height) / 2));
     }
