@@ -62,8 +62,7 @@ protected:
     // an equal value changes nothing and tells nobody.
     template <class T>
     bool assign(T& field, T value, Property property) {
-        if (field == value) return false;
-        field = std::move(value);
+        if (!store(field, std::move(value))) return false;
         changed(property);
         return true;
     }

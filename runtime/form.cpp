@@ -9,9 +9,7 @@ namespace forms {
 Form::Form(Application& app, std::string_view name) : app_(app), name_(name) {}
 
 void Form::setCaption(std::string caption) {
-    if (caption == caption_) return;
-    caption_ = std::move(caption);
-    changed(Property::Caption);
+    if (store(caption_, std::move(caption))) changed(Property::Caption);
 }
 
 void Form::layoutOnly(const char* property) const {
@@ -37,15 +35,11 @@ void Form::setFocusOrder(std::vector<Control*> order) {
 }
 
 void Form::setBackColor(Color color) {
-    if (backColor_ == color) return;
-    backColor_ = color;
-    changed(Property::BackColor);
+    if (store(backColor_, std::optional<Color>(color))) changed(Property::BackColor);
 }
 
 void Form::setIcon(Picture icon) {
-    if (icon == icon_) return;
-    icon_ = icon;
-    changed(Property::Icon);
+    if (store(icon_, icon)) changed(Property::Icon);
 }
 
 void Form::setClientGeometry(int left, int top, int width, int height) {
@@ -77,31 +71,21 @@ int Form::height() const {
 }
 
 void Form::setLeft(int left) {
-    const int clientLeft = left + margins().left;
-    if (clientLeft == clientLeft_) return;
-    clientLeft_ = clientLeft;
-    changed(Property::Left);
+    if (store(clientLeft_, left + margins().left)) changed(Property::Left);
 }
 
 void Form::setTop(int top) {
-    const int clientTop = top + margins().top;
-    if (clientTop == clientTop_) return;
-    clientTop_ = clientTop;
-    changed(Property::Top);
+    if (store(clientTop_, top + margins().top)) changed(Property::Top);
 }
 
 void Form::setVisible(bool visible) {
     // Showing a form loads it first.
     if (visible && !loaded_) app_.load(*this);
-    if (visible == visible_) return;
-    visible_ = visible;
-    changed(Property::Visible);
+    if (store(visible_, visible)) changed(Property::Visible);
 }
 
 void Form::setEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    changed(Property::Enabled);
+    if (store(enabled_, enabled)) changed(Property::Enabled);
 }
 
 void Form::changed(Property property) const {

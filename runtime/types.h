@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace forms {
 
@@ -20,6 +21,15 @@ inline constexpr bool isSystemColor(Color c) {
 inline constexpr int kTwipsPerPixel = 15;
 
 using Handler = std::function<void()>;
+
+// A property write: stores a changed value and says whether it changed, for the caller to
+// tell its view; an equal value changes nothing.
+template <class T>
+bool store(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
 
 // A picture as compiled-in XPM data: the large image is the one shown, the small one serves
 // where a window system asks for a small icon.
@@ -83,8 +93,9 @@ enum class Property {
     BorderWidth,
     BorderColor,
     Interval,
-    Icon,
+    Icon,  // the last: a view built fresh shows every property up to it
 };
+inline constexpr Property kLastProperty = Property::Icon;
 
 enum class ControlKind {
     Frame,

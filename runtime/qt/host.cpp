@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -23,17 +22,13 @@ namespace forms::qt {
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // The one line said when no window system can be reached: what was asked for, by which
 // variable, and what to do. `missing` lists the platforms this Qt has no plugin for.
 std::string unreachable(const std::string& command, const std::vector<std::string>& missing) {
-    const std::string platforms = environment("QT_QPA_PLATFORM");
-    const std::string display = environment("DISPLAY");
-    const std::string wayland = environment("WAYLAND_DISPLAY");
+    const SessionEnvironment session = currentSession();
+    const std::string& platforms = session.platform;
+    const std::string& display = session.display;
+    const std::string& wayland = session.waylandDisplay;
     const std::string desktop =
         "start it from a desktop session, or under a virtual one: xvfb-run -a " + command;
     const std::string head = command + ": ";

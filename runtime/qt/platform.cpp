@@ -13,10 +13,6 @@ constexpr const char* kCompositorPlacesWindows =
     "velmora: running on Wayland, where the compositor places the windows; the board and the "
     "status card may not sit one above the other";
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -33,9 +29,14 @@ void sayPendingNote() {
 
 }  // namespace
 
+SessionEnvironment currentSession() {
+    return {environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"), environment("DISPLAY"),
+            environment("XDG_SESSION_TYPE")};
+}
+
 PlatformChoice choosePlatform(const SessionEnvironment& session) {
     if (!session.platform.empty())
-        return {"", startsWith(session.platform, "wayland") ? kCompositorPlacesWindows : ""};
+        return {"", session.platform.starts_with("wayland") ? kCompositorPlacesWindows : ""};
     if (!session.display.empty()) return {"xcb", ""};
     if (!session.waylandDisplay.empty() || session.sessionType == "wayland")
         return {"", kCompositorPlacesWindows};
@@ -43,9 +44,7 @@ PlatformChoice choosePlatform(const SessionEnvironment& session) {
 }
 
 void applyPlatformChoice() {
-    const PlatformChoice choice =
-        choosePlatform({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
-                        environment("DISPLAY"), environment("XDG_SESSION_TYPE")});
+    const PlatformChoice choice = choosePlatform(currentSession());
     if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
     // Said once the toolkit has started on the platform: a start that fails says only why.
     if (!choice.note.empty()) {

@@ -12,6 +12,9 @@ struct SessionEnvironment {
     std::string sessionType;     // XDG_SESSION_TYPE
 };
 
+// The session as this process's environment tells it now.
+SessionEnvironment currentSession();
+
 struct PlatformChoice {
     std::string platform;  // the Qt platform to ask for; empty leaves it to Qt
     std::string note;      // one line for standard error, or nothing

@@ -32,8 +32,8 @@ public:
 };
 
 // A Qt widget as the view of one control. A property written to the control shows through
-// apply(), the same road the constructor takes for every property, so nothing a rule can
-// write is missed by the screen.
+// propertyChanged(), the same road the constructor takes for every property, so nothing a rule
+// can write is missed by the screen.
 template <class QtWidget, class Model>
 class ControlWidget : public QtWidget, public ControlView, public ControlWidgetBase {
 public:
@@ -53,7 +53,7 @@ protected:
     void bind() {
         this->setObjectName(QString::fromStdString(model_.name()));
         model_.setView(this);
-        for (int p = 0; p <= static_cast<int>(Property::Icon); ++p)
+        for (int p = 0; p <= static_cast<int>(kLastProperty); ++p)
             propertyChanged(static_cast<Property>(p));
     }
 

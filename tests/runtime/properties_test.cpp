@@ -51,7 +51,8 @@ void PrintTo(const Write& row, std::ostream* os) {
     *os << row.name;
 }
 
-std::string rowName(const ::testing::TestParamInfo<Write>& row) {
+template <class Row>
+std::string rowName(const ::testing::TestParamInfo<Row>& row) {
     std::string name = row.param.name;
     std::erase(name, '.');
     return name;
@@ -179,41 +180,47 @@ const Write kWrites[] = {
     {"Form.Top", nullptr, [](EveryKind& f) { f.setTop(810); }, Property::Top},
 };
 
-INSTANTIATE_TEST_SUITE_P(EverySetter, Properties, ::testing::ValuesIn(kWrites), rowName);
+INSTANTIATE_TEST_SUITE_P(EverySetter, Properties, ::testing::ValuesIn(kWrites), rowName<Write>);
 
 // The properties that make the kind of window, and the container of a control, are read
 // once when the window is built.
-struct LayoutOnly : ::testing::TestWithParam<Write>, WithScriptedRandom, FakeApp {
+struct Refused {
+    const char* name;
+    std::function<void(EveryKind&)> write;
+};
+
+void PrintTo(const Refused& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct LayoutOnly : ::testing::TestWithParam<Refused>, WithScriptedRandom, FakeApp {
     LayoutOnly() : FakeApp(random) {}
     EveryKind form{app};
 };
 
 TEST_P(LayoutOnly, IsTakenBeforeLoadAndRefusedAfter) {
-    const Write& row = GetParam();
+    const Refused& row = GetParam();
     EXPECT_NO_THROW(row.write(form));
     app.load(form);
     EXPECT_THROW(row.write(form), std::logic_error);
 }
 
-const Write kLayoutOnly[] = {
-    {"Form.BorderStyle", nullptr, [](EveryKind& f) { f.setBorderStyle(BorderStyle::None); },
-     Property::BorderStyle},
-    {"Form.ShowInTaskbar", nullptr, [](EveryKind& f) { f.setShowInTaskbar(false); },
-     Property::Visible},
-    {"Form.FocusOrder", nullptr,
+const Refused kLayoutOnly[] = {
+    {"Form.BorderStyle", [](EveryKind& f) { f.setBorderStyle(BorderStyle::None); }},
+    {"Form.ShowInTaskbar", [](EveryKind& f) { f.setShowInTaskbar(false); }},
+    {"Form.FocusOrder",
      [](EveryKind& f) {
          f.setFocusOrder({&f.box, &f.button});
-     },
-     Property::Visible},
+     }},
     // Any container other than the one the control was loaded in.
-    {"Control.container", nullptr,
+    {"Control.container",
      [](EveryKind& f) {
          f.label.place(f.label.container() != nullptr ? nullptr : &f.frame, 0, 0, 10, 10);
-     },
-     Property::Geometry},
+     }},
 };
 
-INSTANTIATE_TEST_SUITE_P(WindowKind, LayoutOnly, ::testing::ValuesIn(kLayoutOnly), rowName);
+INSTANTIATE_TEST_SUITE_P(WindowKind, LayoutOnly, ::testing::ValuesIn(kLayoutOnly),
+                         rowName<Refused>);
 
 }  // namespace
 }  // namespace forms
