@@ -43,9 +43,17 @@ PlatformChoice choosePlatform(const SessionEnvironment& session) {
     return {};
 }
 
+// Windows has one window system: Wine passes DISPLAY on, and xcb asked for there has no plugin.
+#ifdef Q_OS_WIN
+constexpr bool kChoosesPlatform = false;
+#else
+constexpr bool kChoosesPlatform = true;
+#endif
+
 void applyPlatformChoice() {
+    if (!kChoosesPlatform) return;
     const PlatformChoice choice = choosePlatform(currentSession());
-    if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+    if (!choice.platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray(choice.platform.c_str()));
     // Said once the toolkit has started on the platform: a start that fails says only why.
     if (!choice.note.empty()) {
         pendingNote() = choice.note;

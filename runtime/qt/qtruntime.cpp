@@ -1,6 +1,7 @@
 #include "runtime/qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -9,8 +10,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 
-#include <xcb/xproto.h>
-
+#include <optional>
 #include <vector>
 
 #include "runtime/control.h"
@@ -22,9 +22,46 @@
 // The information sign of the message boxes.
 #include "assets/information32.xpm"
 
+// The window a native event says another client destroyed, as xdotool's windowclose does.
+#ifndef Q_OS_WIN
+#include <xcb/xproto.h>
+
+namespace {
+std::optional<WId> destroyedWindow(const QByteArray& type, void* message) {
+    if (type != "xcb_generic_event_t") return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return std::nullopt;
+    return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+}
+}  // namespace
+#else
+// Windows lets no other program destroy a window; one that closes a box sends it WM_CLOSE,
+// which Qt gives the box as a close, answered by its escape button, the OK.
+namespace {
+std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/) {
+    return std::nullopt;
+}
+}  // namespace
+#endif
+
 namespace forms::qt {
 
+QStringList addFontsIn(const QString& folder) {
+    QStringList families;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+    }
+    families.removeDuplicates();
+    return families;
+}
+
 void setUpToolkit(QApplication& app) {
+#ifdef Q_OS_WIN
+    // Windows has neither the sans face nor the seven-segment one: they come beside the program.
+    addFontsIn(QCoreApplication::applicationDirPath() + "/fonts");
+#endif
     // One style everywhere, so the layouts fit the same on every desktop.
     app.setStyle(QStyleFactory::create("Fusion"));
     // The faces the windows ask for, by what stands in for them here; with none installed Qt
@@ -88,11 +125,11 @@ QWidget* QtWindowSystem::widgetFor(const Control& control) const {
     return window != nullptr ? window->widgetFor(control) : nullptr;
 }
 
-// The X server tells a client when another one destroys its window, as xdotool's windowclose
-// does; Qt acts on it nowhere, so a modal box would wait for ever for an OK that can no longer
-// be pressed, with every other window refusing input. This filter of Qt's native events
-// presses the OK of a box whose window is destroyed. (Qt then hides and deletes a window that
-// is gone; the X server's errors for that show only in Qt's debug log.)
+// The X server tells a client when another one destroys its window; Qt acts on it nowhere, so
+// a modal box would wait for ever for an OK that can no longer be pressed, with every other
+// window refusing input. This filter of Qt's native events presses the OK of a box whose
+// window is destroyed. (Qt then hides and deletes a window that is gone; the X server's errors
+// for that show only in Qt's debug log.)
 class QtMessageBox::DestroyWatch : public QAbstractNativeEventFilter {
 public:
     // The box in front: pressed when its window is destroyed. Boxes may nest.
@@ -100,16 +137,12 @@ public:
     void close() { open_.pop_back(); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const int kind = event->response_type & ~0x80;
-        if (kind == XCB_DESTROY_NOTIFY) {
-            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-            for (const Open& box : open_) {
-                // After Qt has done with this event, not inside its handling of it.
-                if (box.window == destroyed->window && box.ok)
-                    QMetaObject::invokeMethod(box.ok, &QPushButton::click, Qt::QueuedConnection);
-            }
+        const std::optional<WId> destroyed = destroyedWindow(type, message);
+        if (!destroyed) return false;
+        for (const Open& box : open_) {
+            // After Qt has done with this event, not inside its handling of it.
+            if (box.window == *destroyed && box.ok)
+                QMetaObject::invokeMethod(box.ok, &QPushButton::click, Qt::QueuedConnection);
         }
         return false;
     }

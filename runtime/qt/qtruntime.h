@@ -20,6 +20,10 @@ class FormWindow;
 // Fonts, style and quitting as the forms expect them. Call once, after QApplication exists.
 void setUpToolkit(QApplication& app);
 
+// Makes the font files of a folder known to this program (on Windows, the faces that come
+// beside it); returns the families they hold, none for a missing folder or a file that is no font.
+QStringList addFontsIn(const QString& folder);
+
 // Builds a FormWindow for each form that loads.
 class QtWindowSystem : public WindowSystem {
 public:
