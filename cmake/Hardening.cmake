@@ -43,6 +43,10 @@ if(NOT VELMORA_HARDENING)
     message(STATUS "hardening: off (VELMORA_HARDENING)")
 elseif(VELMORA_FUZZING OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     message(STATUS "hardening: left out of a sanitizer or fuzzing build")
+elseif(WIN32)
+    # dpkg-buildflags speaks for Debian's own toolchain: MinGW's linker knows no -z relro or
+    # -z now, and its stack protector needs a run-time library the flags do not link.
+    message(STATUS "hardening: dpkg-buildflags' flags are for Debian's own programs, not the Windows build")
 else()
     find_program(VELMORA_DPKG_BUILDFLAGS dpkg-buildflags)
     if(NOT VELMORA_DPKG_BUILDFLAGS)
