@@ -218,14 +218,15 @@ def shows_picture(shot, x0, y0, picture, min_fraction=1.0):
     return (total - len(bad)) >= min_fraction * total
 
 
-def bold_strokes(shot, box):
-    """Looks for bold glyphs: most horizontal runs of fully dark pixels are 2 or more wide."""
+def bold_strokes(shot, box, dark=100):
+    """Looks for bold glyphs: most horizontal runs of dark pixels (luminance below `dark`) are
+    2 or more wide."""
     x0, y0, w, h = box
     runs = []
     for y in range(y0, y0 + h):
         n = 0
         for x in range(x0, x0 + w + 1):
-            if x < x0 + w and luminance(shot.pixel(x, y)) < 100:
+            if x < x0 + w and luminance(shot.pixel(x, y)) < dark:
                 n += 1
             elif n:
                 runs.append(n)
@@ -380,15 +381,22 @@ class Session:
 
     def start_game(self, *args, env=None):
         log = open(self.work / "velmora.log", "wb")
+        env = dict(env or self.env, **(getattr(self.args, "game_environment", None) or {}))
         try:
             self.game = subprocess.Popen(
-                [self.args.velmora, *args], env=env or self.env, stdin=subprocess.DEVNULL,
+                [*self.launcher(), self.args.velmora, *args], env=env,
+                stdin=subprocess.DEVNULL,
                 preexec_fn=die_with_parent,
                 stdout=log, stderr=subprocess.STDOUT, cwd=self.work,
             )
         finally:
             log.close()
         print(f"velmora pid {self.game.pid}", flush=True)
+
+    def launcher(self):
+        """What the program is run with: nothing for the Linux build, wine for the Windows one
+        (whose process, once Wine has started, is the one that owns the windows)."""
+        return getattr(self.args, "launcher", None) or []
 
     def game_output(self):
         path = self.work / "velmora.log"
@@ -650,7 +658,9 @@ def run(args, test, tools=("Xvfb", "xdotool"), needed=("xwininfo", "xprop", "imp
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed", flush=True)
             return 1
-    if not os.access(args.velmora, os.X_OK):
+    # A program run by a launcher (wine) need only be there.
+    if not (os.access(args.velmora, os.X_OK) or
+            (getattr(args, "launcher", None) and os.path.isfile(args.velmora))):
         print(f"FAIL: {args.velmora} is not an executable", flush=True)
         return 1
 

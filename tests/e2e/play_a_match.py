@@ -151,12 +151,23 @@ def play(s):
         undecorated = len(fields) >= 3 and fields[0] & 0x2 and fields[2] == 0
     # Left to no window manager, or asking it for no decorations; and no icon of its own.
     unmanaged = "Override Redirect State: yes" in s.run("xwininfo", "-id", str(splash["id"]))
-    if not (unmanaged or (is_splash and undecorated)):
+    # Wine gives a Windows program's borderless popup the normal type, without decorations.
+    if not (unmanaged or (undecorated and (is_splash or s.launcher()))):
         raise Failure("the splash may get a title bar: "
                       f"type {window_type.group(1) if window_type else 'none'}, "
                       f"Motif hints {motif.group(1) if motif else 'none'}, managed")
-    if "_NET_WM_ICON(CARDINAL)" in props:
+    if "_NET_WM_ICON(CARDINAL)" in props and not s.launcher():
         raise Failure("the splash carries an icon")
+    if s.launcher():
+        # Wine gives every window it hands to a window manager an icon, its stock one where
+        # the program set none: the game's own, the target's red and yellow, must not be it.
+        raw = s.run("xprop", "-id", str(splash["id"]), "-notype", "_NET_WM_ICON", "32c",
+                    check=False)
+        colours = {int(v) for v in re.findall(r"\d+", raw.partition("=")[2])}
+        if {0xFFFF0000, 0xFFFFFF00} & colours:
+            raise Failure("the splash carries the game's icon")
+        if "_NET_WM_STATE_SKIP_TASKBAR" not in props:
+            raise Failure("the splash may get a task-bar button")
     if any(s.frame_extents(splash["id"])):
         raise Failure(f"the splash has a frame: {s.frame_extents(splash['id'])}")
 
@@ -334,7 +345,8 @@ def play(s):
     shot = s.wait_screen("the banner and a playable board", started)
     banner_ann = shot.region(card_box(BANNER))
     target_500 = shot.region(card_box(TEXT3))  # "500", typed after a Tab
-    bold, why = bold_strokes(shot, card_box(BANNER))
+    # Wine's rasterizer greys the second pixel of a bold stem that Linux's Qt draws dark.
+    bold, why = bold_strokes(shot, card_box(BANNER), dark=160 if s.launcher() else 100)
     if not bold:
         raise Failure(f"the banner's text does not look bold: {why}")
     if text_height(shot, card_box(BANNER)) < 12:
