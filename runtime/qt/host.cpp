@@ -27,6 +27,15 @@ namespace {
 std::string unreachable(const std::string& command, const std::vector<std::string>& missing) {
     const SessionEnvironment session = currentSession();
     const std::string& platforms = session.platform;
+#ifdef Q_OS_WIN
+    // Windows has one window system, and no display or compositor to name.
+    (void)missing;
+    if (!platforms.empty())
+        return command + ": no window system \"" +
+               platforms.substr(0, platforms.find_first_of(";:")) +
+               "\" (QT_QPA_PLATFORM=" + platforms + "); unset QT_QPA_PLATFORM";
+    return command + ": cannot show its windows on this desktop; start it from a desktop session";
+#endif
     const std::string& display = session.display;
     const std::string& wayland = session.waylandDisplay;
     const std::string desktop =

@@ -12,6 +12,7 @@ import math
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -635,6 +636,8 @@ def arguments(description, extra=None):
                         help="where to save the last screenshots when the test fails")
     parser.add_argument("--assets", default=str(here.parent.parent / "assets"),
                         help="the folder of the program's XPM pictures")
+    parser.add_argument("--launcher", type=shlex.split, default=[],
+                        help="the command that runs the program, as wine runs a Windows build")
     parser.add_argument("--keep-screenshots", metavar="DIR",
                         help="also save every screenshot taken, to look at what the test saw")
     if extra:

@@ -166,7 +166,7 @@ def play(s):
         colours = {int(v) for v in re.findall(r"\d+", raw.partition("=")[2])}
         if {0xFFFF0000, 0xFFFFFF00} & colours:
             raise Failure("the splash carries the game's icon")
-        if "_NET_WM_STATE_SKIP_TASKBAR" not in props:
+        if "_NET_WM_STATE_SKIP_TASKBAR" not in props and not unmanaged:
             raise Failure("the splash may get a task-bar button")
     if any(s.frame_extents(splash["id"])):
         raise Failure(f"the splash has a frame: {s.frame_extents(splash['id'])}")

@@ -158,6 +158,19 @@ def check_installed(prefix):
     return exe
 
 
+def check_unreachable(prefix, exe):
+    """A window system asked for that Windows has not: one line, nothing of X, exit status 1."""
+    done = subprocess.run(["wine", str(exe)], env=dict(prefix.env, WINEQT_QPA_PLATFORM="nosuch"),
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=WINE_TIMEOUT_S)
+    subprocess.run(["wineserver", "-w"], env=prefix.env, timeout=WINE_TIMEOUT_S)
+    lines = done.stderr.decode(errors="replace").splitlines()
+    want = 'velmora: no window system "nosuch" (QT_QPA_PLATFORM=nosuch); unset QT_QPA_PLATFORM'
+    if done.returncode != 1 or lines[:1] != [want]:
+        raise harness.Failure(f"with QT_QPA_PLATFORM=nosuch the program ended with "
+                              f"{done.returncode} and said {lines[:3]}, expected 1 and {want!r}")
+    print(f"an unknown window system: {want!r}, exit status 1", flush=True)
+
+
 def main():
     def options(parser):
         play_a_match.options(parser)
@@ -187,6 +200,7 @@ def main():
         print("installing silently", flush=True)
         prefix.wine("wine", str(installer), "/S")
         exe = check_installed(prefix)
+        check_unreachable(prefix, exe)
 
         # The match, with the program the install put in Program Files, under openbox.
         os.environ.update({k: v for k, v in prefix.env.items() if k != "FONTCONFIG_FILE"})
