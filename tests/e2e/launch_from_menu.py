@@ -6,7 +6,7 @@ card, must come up in the process GLib started, which must be the program given.
 launch_from_menu.py PROGRAM --entry DESKTOP_FILE --layout layout.json [--artifacts DIR]
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, no xdotool, or no GLib for Python:
-python3-gi).
+python3-gi). It needs dbus-daemon too.
 """
 
 import os
@@ -79,6 +79,11 @@ def test(s):
     s.step = "start Xvfb"
     s.start_xvfb()
 
+    # GLib announces each launch on the session bus; a bus of the test's own, so it neither
+    # reaches the developer's desktop nor starts one of its own (D-Bus autolaunch on X).
+    s.step = "start a session bus"
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = s.start_session_bus()
+
     s.step = "launch from the menu entry"
     launch(s, s.args.entry)
 
@@ -106,4 +111,4 @@ if __name__ == "__main__":
     except ImportError:
         print("SKIP: no GLib for Python (python3-gi)", flush=True)
         sys.exit(77)
-    sys.exit(run(arguments(__doc__.splitlines()[0], options), test, needed=("xwininfo",)))
+    sys.exit(run(arguments(__doc__.splitlines()[0], options), test, needed=("xwininfo", "dbus-daemon")))
