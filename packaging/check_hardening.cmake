@@ -20,15 +20,11 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "check_hardening: cannot unpack ${DEB}")
 endif()
 
-# Two of hardening-check's findings are not the program's to mend:
-# - control flow protection: Debian 12's C start files carry no CET marks, so the linker drops
-#   the mark even with -fcf-protection (tried), and dpkg-buildflags does not give it; Debian's
-#   own programs (dpkg, ls) fail this line too.
-# - fortified functions: it wants at least one checked call (__memcpy_chk and its kin), and
-#   the program has none to check: its only such calls are memcpy, memmove and memset from the
-#   C++ library's inline code, on buffers whose size the compiler cannot know (the same with
-#   _FORTIFY_SOURCE=3, tried). That the flag is given is checked below instead.
-execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection --nofortify ${root}/usr/games/velmora
+# One of hardening-check's findings is not the program's to mend: control flow protection.
+# Debian 12's C start files carry no CET marks, so the linker drops the mark even with
+# -fcf-protection (tried), and dpkg-buildflags does not give it; Debian's own programs (dpkg,
+# ls) fail this line too. That the flags are given is checked below as well.
+execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection ${root}/usr/games/velmora
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "check_hardening: hardening-check finds the packaged program wanting")
