@@ -18,7 +18,7 @@ any Debian 12 machine fetches with:
     apt-get source qt6-base=$version
 
 (with a deb-src line for Debian's archive in its apt sources), cross-built with Debian's
-MinGW-w64 (g++-mingw-w64-x86-64-posix) by packaging/windows/build-qt.sh of the VelMora source,
+MinGW-w64 (g++-mingw-w64-x86-64-posix) by packaging/windows/make-qt.sh of the VelMora source,
 configured with:
 
     configure $(cat "$qt/velmora-configure-line")

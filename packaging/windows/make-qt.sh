@@ -3,7 +3,7 @@
 # Qt the host has, into a cache folder outside the tree, and prints that folder.
 # The folder is reused while its key (source version, configure line, toolchain) is the same;
 # anything else, a missing or half-built folder included, builds it afresh.
-# Usage: build-qt.sh [jobs]   (VELMORA_CACHE overrides the cache folder)
+# Usage: make-qt.sh [jobs]   (VELMORA_CACHE overrides the cache folder)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${1:-$(nproc)}
