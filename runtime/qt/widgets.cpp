@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -55,14 +56,46 @@ Qt::Alignment horizontal(Alignment alignment) {
 // The smallest size a label's text shrinks to; below it no text is read anyway.
 constexpr int kSmallestPixelSize = 6;
 
+// Whether a text laid out with these flags, drawn at this density, keeps its ink inside the
+// box and clear of its edge by a pixel (a left-aligned text may start on the left edge).
+bool inkFits(const QFont& font, const QString& text, const QRect& box, int flags, qreal ratio) {
+    constexpr int kMargin = 8;
+    const QRect drawn(kMargin, kMargin, box.width(), box.height());
+    QImage image((QSizeF(box.size() + QSize(2 * kMargin, 2 * kMargin)) * ratio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(drawn, flags, text);
+    painter.end();
+    const int left = qRound(kMargin * ratio) + ((flags & Qt::AlignLeft) != 0 ? 0 : 1);
+    const int top = qRound(kMargin * ratio) + 1;
+    const int right = qRound((kMargin + box.width()) * ratio) - 1;  // first pixel outside
+    const int bottom = qRound((kMargin + box.height()) * ratio) - 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0 && (x < left || x >= right || y < top || y >= bottom))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The largest pixel size up to the font's own at which a text laid out with these flags fits
-// the box, with `spare` pixels to spare each way: the ink of a glyph may reach the last pixel
-// of its line.
-QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags, int spare) {
+// the box, with `spare` pixels to spare each way, or where its ink, drawn at this density,
+// fits inside the box anyway: the ink of a glyph may reach past its line, or stop short of it.
+QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags, int spare,
+                  qreal ratio) {
     for (int size = font.pixelSize(); size > kSmallestPixelSize; --size) {
         font.setPixelSize(size);
         const QRect needed = QFontMetrics(font).boundingRect(box, flags, text);
         if (needed.width() + spare <= box.width() && needed.height() + spare <= box.height()) break;
+        if (spare > 0 && needed.width() <= box.width() && needed.height() <= box.height() &&
+            inkFits(font, text, box, flags, ratio))
+            break;
     }
     return font;
 }
@@ -142,12 +175,13 @@ void LabelWidget::fitText() {
     const QRect box = rect().adjusted(inset, inset, -inset, -inset);
     const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
     // Laying the text out is the dear part: done again only when something it depends on moved.
-    Fitted fitting{box, flags, text(), layoutFont_};
+    Fitted fitting{box, flags, text(), layoutFont_, devicePixelRatioF()};
     if (fitted_ == fitting) return;
     fitted_ = std::move(fitting);
-    const QFont fitted = layoutFont_.pixelSize() > 0 && !text().isEmpty()
-                             ? fittingFont(layoutFont_, text(), box, flags, framed ? 0 : 1)
-                             : layoutFont_;
+    const QFont fitted =
+        layoutFont_.pixelSize() > 0 && !text().isEmpty()
+            ? fittingFont(layoutFont_, text(), box, flags, framed ? 0 : 1, devicePixelRatioF())
+            : layoutFont_;
     if (fitted != font()) setFont(fitted);
     textBox_ = box;
     // A framed label is a display: its text in the middle, from a whole pixel, since text

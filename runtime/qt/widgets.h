@@ -93,6 +93,7 @@ private:
         int flags = 0;
         QString text;
         QFont font;
+        qreal ratio = 1;
         bool operator==(const Fitted&) const = default;
     };
 
