@@ -1,6 +1,7 @@
 #include "runtime/qt/host.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <unistd.h>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,6 +56,21 @@ std::string unreachable(const std::string& command, const std::vector<std::strin
     return head + "cannot reach the X display \"" + display + "\" (DISPLAY); " + desktop;
 }
 
+// The one line said when the screen has too few colours for the toolkit to draw on: Qt's
+// painter gets no engine for a window there, and the first paint crashes.
+constexpr int kFewestColourBits = 15;
+
+std::string tooFewColours(const std::string& command, int depth) {
+    const std::string display = currentSession().display;
+    const std::string where = QGuiApplication::platformName() == "xcb" && !display.empty()
+                                  ? "the X display \"" + display + "\" (DISPLAY)"
+                                  : "the screen";
+    return command + ": " + where + " has " + std::to_string(depth) +
+           " bits of colour, and drawing needs at least " + std::to_string(kFewestColourBits) +
+           "; set it to 16 or 24 bits, or start it under a virtual display: xvfb-run -a -s " +
+           "\"-screen 0 1024x768x24\" " + command;
+}
+
 // What Qt says while its platform starts is held back: when the start fails, Qt's five or
 // six lines, the last a fatal one that aborts with a core dump, give way to the program's
 // own line and exit status 1; when it succeeds, they are passed on as they came.
@@ -75,6 +92,14 @@ public:
     }
     StartLog(const StartLog&) = delete;
     StartLog& operator=(const StartLog&) = delete;
+
+    // Ends the start with the program's own line in place of what Qt said.
+    [[noreturn]] static void refuse(const std::string& line) {
+        std::fputs((line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+        // Half-built toolkit objects are not to be destroyed, nor is there anything to save.
+        _exit(1);
+    }
 
 private:
     struct Held {
@@ -110,11 +135,7 @@ private:
                 missing.push_back(rest.substr(0, rest.find('"')));
             }
         }
-        const std::string line = unreachable(command_, missing) + "\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        // Half-built toolkit objects are not to be destroyed, nor is there anything to save.
-        _exit(1);
+        refuse(unreachable(command_, missing));
     }
 
     static inline std::atomic<StartLog*> current_ = nullptr;
@@ -152,6 +173,9 @@ Host::Host(const Identity& identity) {
     {
         const StartLog log(identity.command);
         parts_ = std::make_unique<Parts>(identity.command);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr && screen->depth() < kFewestColourBits)
+            StartLog::refuse(tooFewColours(identity.command, screen->depth()));
     }
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
