@@ -71,9 +71,27 @@ std::string tooFewColours(const std::string& command, int depth) {
            "\"-screen 0 1024x768x24\" " + command;
 }
 
+// Whether the player asked for Qt's own logging; otherwise Qt's words that tell a player
+// nothing are kept off standard error.
+bool qtLoggingAsked() {
+    return !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
+}
+
+// Qt's warnings of a normal run that say nothing to a player: no runtime folder in a bare X
+// session, no compose table for an unknown locale. Everything else passes.
+QtMessageHandler passedOn = nullptr;
+
+void quietNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::string_view category = context.category != nullptr ? context.category : "";
+    const bool noise = type != QtFatalMsg && type != QtCriticalMsg &&
+                       (category == "qt.xkb.compose" || text.startsWith("QStandardPaths: "));
+    if (!noise) passedOn(type, context, text);
+}
+
 // What Qt says while its platform starts is held back: when the start fails, Qt's five or
 // six lines, the last a fatal one that aborts with a core dump, give way to the program's
-// own line and exit status 1; when it succeeds, they are passed on as they came.
+// own line and exit status 1; when it succeeds, they are dropped (a platform tried before the
+// one that started, a missing runtime folder), unless the player asked for Qt's logging.
 class StartLog {
 public:
     explicit StartLog(std::string command)
@@ -84,6 +102,7 @@ public:
         qInstallMessageHandler(previous_);
         current_ = nullptr;
         const std::lock_guard lock(mutex_);
+        if (!qtLoggingAsked()) return;
         for (const Held& held : held_) {
             const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
                                              held.category.c_str());
@@ -177,6 +196,7 @@ Host::Host(const Identity& identity) {
         if (screen != nullptr && screen->depth() < kFewestColourBits)
             StartLog::refuse(tooFewColours(identity.command, screen->depth()));
     }
+    if (!qtLoggingAsked()) passedOn = qInstallMessageHandler(&quietNoise);
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
 }

@@ -28,7 +28,8 @@ TO_DESKTOP = r"; start it from a desktop session, or under a virtual one: xvfb-r
 # Start-up: (name, environment, arguments, exit status or None for "runs", first line of
 # standard error). The environment replaces DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM of
 # the test's own, which names its private Xvfb as DISPLAY; "$DISPLAY" stands for that, and
-# "$DISPLAY8" for a second private Xvfb of 8 bits of colour, which Qt cannot draw on.
+# "$DISPLAY8" for a second private Xvfb of 8 bits of colour, which Qt cannot draw on; None
+# unsets a variable.
 # A stylesheet that Qt would apply paints every window magenta.
 STYLESHEET = "* { background-color: #ff00ff; color: #ff00ff; }\n"
 MAGENTA = (0xFF, 0x00, 0xFF)
@@ -53,6 +54,13 @@ START_UP = [
      r'velmora: the X display ":\d+" \(DISPLAY\) has 8 bits of colour, and drawing needs at '
      r'least 15; set it to 16 or 24 bits, or start it under a virtual display: xvfb-run -a -s '
      r'"-screen 0 1024x768x24" velmora$'),
+    # A bare X session: no runtime folder, a locale with no compose table. Qt's warnings
+    # about both say nothing to a player.
+    ("a bare X session", {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None,
+                          "LC_ALL": "xx_XX.UTF-8", "LANG": "xx_XX.UTF-8"}, [], None, r""),
+    ("a bare X session, Qt's logging asked for",
+     {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None, "QT_LOGGING_RULES": "qt.qpa.xcb=false"},
+     [], None, r"QStandardPaths: XDG_RUNTIME_DIR not set.*"),
     ("Qt's -stylesheet option is not read", {"DISPLAY": "$DISPLAY"},
      ["-stylesheet", "{work}/magenta.qss"], None, r""),
     ("Qt's -geometry option is not read", {"DISPLAY": "$DISPLAY"},
@@ -67,7 +75,10 @@ def plain_environment(s, changes, displays):
            if not k.startswith("QT_")
            and k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
     for key, value in changes.items():
-        env[key] = displays.get(value, value)
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = displays.get(value, value)
     return env
 
 
@@ -148,7 +159,8 @@ def start_up(s):
         s.stop(s.game, "velmora")
         first = (s.game_output().splitlines() or [""])[0]
         if not re.fullmatch(first_line, first):
-            failures.append(f"{name}: first line of its output {first!r}, expected none")
+            failures.append(f"{name}: first line of its output {first!r}, expected "
+                            + (repr(first_line) if first_line else "none"))
     if failures:
         raise Failure("start-up table:\n  " + "\n  ".join(failures))
 
