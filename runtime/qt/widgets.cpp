@@ -241,8 +241,8 @@ bool LabelWidget::applyOwn(Property property) {
                 setColor(*this, QPalette::WindowText, toQColor(*label.foreColor(), palette()));
             return true;
         case Property::Font:
+            // The font is the fitted one: set by fitText, which keeps it while nothing moved.
             layoutFont_ = toQFont(label.font(), parentWidget()->font());
-            setFont(layoutFont_);
             fitText();
             return true;
         case Property::Visible:

@@ -26,10 +26,11 @@ from harness import Failure, center, main
 TO_DESKTOP = r"; start it from a desktop session, or under a virtual one: xvfb-run -a velmora$"
 
 # Start-up: (name, environment, arguments, exit status or None for "runs", first line of
-# standard error). The environment replaces DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM of
-# the test's own, which names its private Xvfb as DISPLAY; "$DISPLAY" stands for that, and
-# "$DISPLAY8" for a second private Xvfb of 8 bits of colour, which Qt cannot draw on; None
-# unsets a variable.
+# standard error; for a start that runs, the whole of its output). The environment replaces
+# DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM of the test's own, which names its private Xvfb
+# as DISPLAY; "$DISPLAY" stands for that, "$DISPLAY8" for a second private Xvfb of 8 bits of
+# colour, which Qt cannot draw on, and "$FALLBACK_FONTS" for a fontconfig of DejaVu alone;
+# None unsets a variable.
 # A stylesheet that Qt would apply paints every window magenta.
 STYLESHEET = "* { background-color: #ff00ff; color: #ff00ff; }\n"
 MAGENTA = (0xFF, 0x00, 0xFF)
@@ -60,7 +61,14 @@ START_UP = [
                           "LC_ALL": "xx_XX.UTF-8", "LANG": "xx_XX.UTF-8"}, [], None, r""),
     ("a bare X session, Qt's logging asked for",
      {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None, "QT_LOGGING_RULES": "qt.qpa.xcb=false"},
-     [], None, r"QStandardPaths: XDG_RUNTIME_DIR not set.*"),
+     [], None, r"QStandardPaths: XDG_RUNTIME_DIR not set(?s:.*)"),
+    # A desktop without the game's faces: it plays in DejaVu and says so, once for each.
+    ("the game's faces missing", {"DISPLAY": "$DISPLAY", "FONTCONFIG_FILE": "$FALLBACK_FONTS"},
+     [], None,
+     r'velmora: the face "Liberation Sans" is not installed, so the texts are drawn in '
+     r'"DejaVu Sans" instead; install fonts-liberation\n'
+     r'velmora: the face "DSEG7 Classic" is not installed, so the points are drawn in '
+     r'"DejaVu Sans Mono" instead; install fonts-dseg'),
     ("Qt's -stylesheet option is not read", {"DISPLAY": "$DISPLAY"},
      ["-stylesheet", "{work}/magenta.qss"], None, r""),
     ("Qt's -geometry option is not read", {"DISPLAY": "$DISPLAY"},
@@ -113,7 +121,9 @@ def start_up(s):
     (s.work / "magenta.qss").write_text(STYLESHEET)
     if Path("/tmp/.X11-unix/X139").exists():
         raise Failure("an X server runs on :139, which the table needs to be empty")
-    displays = {"$DISPLAY": s.env["DISPLAY"], "$DISPLAY8": start_8_bit_xvfb(s)}
+    displays = {"$DISPLAY": s.env["DISPLAY"], "$DISPLAY8": start_8_bit_xvfb(s),
+                "$FALLBACK_FONTS": str(Path(__file__).resolve().parent.parent / "windows"
+                                       / "fallback-fonts.conf")}
     failures = []
     for name, changes, args, status, first_line in START_UP:
         s.step = f"start-up: {name}"
@@ -157,9 +167,9 @@ def start_up(s):
         except Failure as e:
             failures.append(f"{name}: {e}")
         s.stop(s.game, "velmora")
-        first = (s.game_output().splitlines() or [""])[0]
-        if not re.fullmatch(first_line, first):
-            failures.append(f"{name}: first line of its output {first!r}, expected "
+        said = s.game_output().rstrip("\n")
+        if not re.fullmatch(first_line, said):
+            failures.append(f"{name}: its output {said!r}, expected "
                             + (repr(first_line) if first_line else "none"))
     if failures:
         raise Failure("start-up table:\n  " + "\n  ".join(failures))

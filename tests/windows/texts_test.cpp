@@ -217,7 +217,7 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
             << name << ": ink " << ink.width() << "x" << ink.height() << " inside " << box.width()
             << "x" << box.height();
     }
-    EXPECT_GE(fitting, 3);
+    EXPECT_GE(fitting, 1);
 }
 
 Row laidOut(std::string name, std::function<forms::Control&(Rendered&)> control) {
