@@ -79,6 +79,8 @@ TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
          accented.repeated(4)},
         {"a letter whose accent does not fit is refused", "abcdefg", 7, Pasted, accented, 1,
          "abcdefg"},
+        {"an accent typed onto a full box is refused and its letter kept", "abcdefgh", 8, Typed,
+         QString::fromUtf8("\u0301"), 1, "abcdefgh"},
         {"select-all and BackSpace leave it empty",
          "",
          0,
