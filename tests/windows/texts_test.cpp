@@ -199,7 +199,7 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
 }
 
 // A label shrinks its font only where the layout's size would not fit: a banner whose ink
-// fits inside the label at the layout's size is drawn at that size.
+// fits inside the label at the layout's size, a pixel clear of each edge, is drawn at that size.
 TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
     Rendered r;
     auto& label = static_cast<QLabel&>(r.widget(r.form1.lblGo));
@@ -211,7 +211,9 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
         const QString banner = QString::fromUtf8(name) + "'s go";
         r.form1.lblGo.setCaption(banner.toStdString());
         const QSize ink = freeInk(banner, layout, textFlags(label), box.width(), ratio);
-        if (ink.width() > box.width() || ink.height() > box.height()) continue;
+        // The banner is centred: its ink clears both edges by a pixel only if it is two
+        // narrower (Liberation Sans 2.1's "ROSEMARY's go" at twice the density is one).
+        if (ink.width() + 2 > box.width() || ink.height() + 2 > box.height()) continue;
         ++fitting;
         EXPECT_EQ(label.font().pixelSize(), layout.pixelSize())
             << name << ": ink " << ink.width() << "x" << ink.height() << " inside " << box.width()
