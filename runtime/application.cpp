@@ -35,7 +35,11 @@ void Application::end() {
 
 void Application::msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
     if (ended_) return;
+    // Counted here, for every road of input: the window system's modality stops the mouse and
+    // the keyboard, but an assistive technology's call reaches the program all the same.
+    ++openBoxes_;
     services_.messageBox.show(prompt, style, title);
+    --openBoxes_;
 }
 
 void Application::run(const Handler& handler) const {

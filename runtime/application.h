@@ -32,7 +32,9 @@ public:
     void end();
     bool ended() const { return ended_; }
 
+    // Shows a box and returns when it is answered; meanwhile no window takes input.
     void msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title);
+    bool boxOpen() const { return openBoxes_ > 0; }
     Random& random() const { return services_.random; }
     const Screen& screen() const { return services_.screen; }
 
@@ -42,6 +44,7 @@ public:
 private:
     Services services_;
     bool ended_ = false;
+    int openBoxes_ = 0;
     std::vector<Form*> loaded_;
 };
 

@@ -35,7 +35,9 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 
 bool acceptsInput(const Control& control) {
     const Form& form = control.form();
-    if (form.app().ended() || !form.loaded() || !form.visible() || !form.enabled()) return false;
+    if (form.app().ended() || form.app().boxOpen() || !form.loaded() || !form.visible() ||
+        !form.enabled())
+        return false;
     for (const Control* c = &control; c != nullptr; c = c->container()) {
         if (!c->visible() || !c->enabled()) return false;
     }

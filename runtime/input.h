@@ -12,8 +12,8 @@ class PictureBox;
 class Label;
 
 // The one road by which a user's input reaches the model. Each call returns whether the
-// input was taken: a control takes none while the program has ended, its form is not shown
-// or disabled, or it or a container of it is hidden or disabled.
+// input was taken: a control takes none while the program has ended or a message box is open,
+// its form is not shown or disabled, or it or a container of it is hidden or disabled.
 namespace input {
 
 bool acceptsInput(const Control& control);

@@ -344,6 +344,39 @@ TEST_F(Accessible, AHiddenPictureLeavesThePanelAndComesBackWhenShown) {
     EXPECT_EQ(heardFrom("Picture2", QAccessible::ObjectDestroyed).size(), 1u);
 }
 
+TEST_F(Accessible, AnOpenBoxRefusesEveryAssistiveRoadIntoTheGame) {
+    start();
+    game->form1.Text3.setText("10");
+    game->random.values = {ScriptedRandom::forDraw(15, 20)};
+    QStringList offered;
+    game->messages.onShow = [&](const testing_support::RecordingMessageBox::Shown& box) {
+        if (box.title != "VelMora Winner") return;
+        for (QAccessibleInterface* iface : {&of(game->form2.Picture2), &of(game->form2.Label3)})
+            offered += iface->actionInterface()->actionNames();
+        // While the winner's box is open, inside the throw: Retrieve, Reset, the about box and
+        // a name written into its box, each as an assistive technology asks for it.
+        act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
+        act(of(game->form1.Command3), QAccessibleActionInterface::pressAction());
+        act(of(game->form2.Label3), "About");
+        of(game->form1.Text1).editableTextInterface()->insertText(0, "Zed");
+        // Qt's push button clicks a moment after its Press.
+        QTest::qWait(300);
+    };
+    forms::input::click(game->form2.Picture1);
+
+    EXPECT_FALSE(offered.contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(offered.contains("About"));
+    EXPECT_EQ(game->messages.shown.size(), 1u);  // the winner's alone: no about box
+    // The throw ran on to its end as if nothing had been asked meanwhile.
+    EXPECT_EQ(game->form2.arrow.left(), 1780.0f);
+    EXPECT_TRUE(game->form2.Picture2.visible());
+    EXPECT_EQ(game->form1.Text1.text(), "Ann");
+    EXPECT_EQ(static_cast<QLineEdit&>(game->widget(game->form1.Text1)).text(), "Ann");
+    EXPECT_EQ(game->form1.Text5.text(), "15");
+    EXPECT_EQ(game->form1.lblGo.caption(), "Ann's go");
+    EXPECT_EQ(game->form2.goes.caption(), "1");
+}
+
 struct Edit {
     const char* name;
     std::function<forms::TextBox&(Rendered&)> box;
