@@ -11,13 +11,19 @@ Program::Program(forms::Application& app)
     kivraStart.Timer1.onTimer = [this] { splashTimer(); };
 
     form1.onLoad = [this] { rules_.initialSetUp(); };
-    form1.Command2.onClick = [this] { rules_.Start(); };
+    form1.Command2.onClick = [this] {
+        rules_.Start();
+        announceTurn();
+    };
     form1.Command3.onClick = [this] { rules_.Reset(); };
     form1.Command1.onClick = [this] { rules_.Exit(); };
     form1.Text5.onChange = [this] { rules_.winCheck(1); };
     form1.Text6.onChange = [this] { rules_.winCheck(2); };
 
-    form2.Picture1.onClick = [this] { rules_.Throw(); };
+    form2.Picture1.onClick = [this] {
+        rules_.Throw();
+        announceThrow();
+    };
     form2.Picture2.onClick = [this] { rules_.Retrieve(); };
     form2.Label3.onDblClick = [this] { aboutBox(); };
 }
@@ -56,6 +62,25 @@ void Program::splashTimer() {
 void Program::aboutBox() {
     app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
                 forms::MsgBoxStyle::Information, "Kivra VelMora");
+}
+
+void Program::announceThrow() {
+    // Built from what the windows show: the points, the comment, and the dart boxes still
+    // checked, which are all three again once the turn has passed to the next player.
+    std::string said = form2.txtScore.caption() + ".";
+    if (!form2.txtwell.caption().empty()) said += " " + form2.txtwell.caption();
+    int left = 0;
+    for (const forms::CheckBox* dart : {&form1.Check1, &form1.Check2, &form1.Check3})
+        left += dart->value() == forms::CheckValue::Checked ? 1 : 0;
+    if (left == 3)
+        said += " " + form1.lblGo.caption() + ".";
+    else
+        said += " " + form1.Label4.caption() + " " + std::to_string(left) + ".";
+    app_.announce(said);
+}
+
+void Program::announceTurn() {
+    app_.announce(form1.lblGo.caption() + ".");
 }
 
 }  // namespace velmora

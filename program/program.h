@@ -28,6 +28,9 @@ private:
     void centreSplash();
     void splashTimer();
     void aboutBox();
+    // What a player who follows the game by ear hears after a throw, and whose go it is.
+    void announceThrow();
+    void announceTurn();
 
     forms::Application& app_;
     Rules rules_;

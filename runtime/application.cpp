@@ -42,6 +42,10 @@ void Application::msgBox(std::string_view prompt, MsgBoxStyle style, std::string
     --openBoxes_;
 }
 
+void Application::announce(std::string_view text) {
+    if (!ended_) services_.windowSystem.announce(text);
+}
+
 void Application::run(const Handler& handler) const {
     if (!handler || ended_) return;
     handler();

@@ -35,6 +35,8 @@ public:
     // Shows a box and returns when it is answered; meanwhile no window takes input.
     void msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title);
     bool boxOpen() const { return openBoxes_ > 0; }
+    // Says what just happened to a player who follows the game by ear; nothing is shown.
+    void announce(std::string_view text);
     Random& random() const { return services_.random; }
     const Screen& screen() const { return services_.screen; }
 

@@ -52,6 +52,8 @@ public:
     virtual void prepare(const Form& /*form*/) {}
     // An event handler has returned: a view that held back some of its writes shows them now.
     virtual void handlerReturned() {}
+    // Says a line to a screen reader's user at once, without a key from them; shows nothing.
+    virtual void announce(std::string_view /*text*/) {}
 };
 
 }  // namespace forms

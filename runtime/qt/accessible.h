@@ -35,4 +35,10 @@ void captionChanged(QLabel& label, const QString& before);
 // A control was shown or hidden: it joins or leaves what its container presents.
 void presenceChanged(QWidget& widget, bool shown);
 
+// Says a line to a screen reader's user at once, without a key from them: a notification of
+// the window that appears with the text, as Orca speaks it ("notification <text>"), after
+// whatever the focus had it say. It is drawn nowhere and is not among the window's children
+// a screen reader walks.
+void announce(QWidget& window, const QString& text);
+
 }  // namespace forms::qt::accessible

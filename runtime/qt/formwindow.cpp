@@ -231,6 +231,18 @@ void FormWindow::keepInReach() {
     if (toQRect(place) != inner) setGeometry(toQRect(place));
 }
 
+void FormWindow::keepFocus() {
+    if (released_ || !isVisible() || !isEnabled()) return;
+    if (const QWidget* focused = focusWidget(); focused != nullptr && focused->isVisible()) return;
+    for (const Control* control : form_.focusOrder()) {
+        QWidget* widget = widgetFor(*control);
+        if (widget != nullptr && widget->isVisible() && widget->isEnabled()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
     // Nothing is saved, so the close box ends the game at once, with no question asked.
     event->accept();

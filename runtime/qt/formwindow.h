@@ -28,6 +28,10 @@ public:
     bool released() const { return released_; }
     // Puts each image where its last write placed it, if that was held back.
     void showHeldPlaces();
+    // Where the window takes input and nothing in it has the focus (the focused picture hid
+    // itself), the first control of its focus order that can take it does: the next press is
+    // one key away.
+    void keepFocus();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -75,7 +75,19 @@ void QtWindowSystem::prepare(const Form& form) {
 }
 
 void QtWindowSystem::handlerReturned() {
-    for (auto& [form, window] : windows_) window->showHeldPlaces();
+    for (auto& [form, window] : windows_) {
+        window->showHeldPlaces();
+        window->keepFocus();
+    }
+}
+
+void QtWindowSystem::announce(std::string_view text) {
+    FormWindow* through = nullptr;
+    for (auto& [form, window] : windows_) {
+        if (window->isVisible() && (through == nullptr || window->isActiveWindow()))
+            through = window;
+    }
+    if (through != nullptr) accessible::announce(*through, toQString(std::string(text)));
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {

@@ -35,6 +35,8 @@ public:
     // Loads the text the form will show once a window has painted, while the program waits.
     void prepare(const Form& form) override;
     void handlerReturned() override;
+    // Through the active game window, or any one shown.
+    void announce(std::string_view text) override;
 
     // The window of a loaded form and the widget of one of its controls, or nullptr.
     FormWindow* windowFor(const Form& form) const;
