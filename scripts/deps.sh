@@ -40,6 +40,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
                qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
                openbox weston qt6-wayland)
+# The match heard through a real screen reader: Orca, with speech-dispatcher speaking through
+# espeak-ng into libao (whose null driver stands in for a sound card).
+TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
+                espeak-ng libao4 procps)
 # The Debian package's checks: lintian, and hardening-check from devscripts.
 TEST_PACKAGES+=(lintian devscripts)
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
