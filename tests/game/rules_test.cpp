@@ -335,6 +335,42 @@ TEST_F(Match, TheBoardOpensTheAboutBoxOnlyWhileEnabled) {
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+// What a player who follows the game by ear hears, as the program composes it from the texts
+// the windows show.
+TEST_F(Match, StartSaysWhoseGoItIs) {
+    EXPECT_EQ(windows.announced, std::vector<std::string>{"Ann's go."});
+}
+
+TEST_F(Match, EveryThrowSaysThePointsTheCommentAndTheDartsLeftOrWhoseGoItIsNow) {
+    struct Said {
+        int points;
+        const char* line;
+    };
+    const Said turns[] = {
+        {7, "7. Goes left: 2."}, {1, "1. Bad Luck! Goes left: 1."},
+        {12, "12. Bob's go."},   {20, "20. Well Done! Goes left: 2."},
+        {3, "3. Goes left: 1."}, {4, "4. Ann's go."},
+    };
+    for (const Said& said : turns) {
+        SCOPED_TRACE(said.line);
+        windows.announced.clear();
+        throwDart(said.points);
+        // Retrieve says nothing: the focus on Throw tells its own story.
+        EXPECT_EQ(windows.announced, std::vector<std::string>{said.line});
+    }
+}
+
+TEST_F(Match, TheWinnersThrowIsToldOnceTheBoxIsAnswered) {
+    edit(form1.Text3, "10");
+    std::size_t toldWhileOpen = 99;
+    messages.onShow = [&](const auto&) { toldWhileOpen = windows.announced.size(); };
+    windows.announced.clear();
+    draw(15);
+    ASSERT_TRUE(click(form2.Picture1));
+    EXPECT_EQ(toldWhileOpen, 0u);
+    EXPECT_EQ(windows.announced, std::vector<std::string>{"15. Goes left: 2."});
+}
+
 TEST(ContactEmail, IsAnAddress) {
     EXPECT_NE(std::string(kContactEmail).find('@'), std::string::npos);
 }

@@ -58,8 +58,10 @@ public:
     void attach(forms::Form& form) override { attached.push_back(&form); }
     void detach(forms::Form& form) override { detached.push_back(&form); }
     void quit() override { ++quits; }
+    void announce(std::string_view text) override { announced.emplace_back(text); }
 
     std::vector<forms::Form*> attached;
+    std::vector<std::string> announced;
     std::vector<forms::Form*> detached;
     int quits = 0;
 };

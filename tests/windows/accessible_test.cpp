@@ -29,21 +29,29 @@ using testing_support::ScriptedRandom;
 
 // One event as Qt hands it to the bridge.
 struct Heard {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     QString object;  // the control's name
     QString removed;
     QString inserted;
     bool checkedChanged = false;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
 };
 
 std::vector<Heard>* heard = nullptr;
 
 void record(QAccessibleEvent* event) {
-    Heard h{event->type(), event->object() ? event->object()->objectName() : QString(), {}, {}};
+    Heard h;
+    h.type = event->type();
+    h.object = event->object() ? event->object()->objectName() : QString();
     if (event->type() == QAccessible::TextUpdated) {
         const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
         h.removed = update->textRemoved();
         h.inserted = update->textInserted();
+    }
+    if (QAccessibleInterface* iface = event->accessibleInterface()) {
+        h.role = iface->role();
+        h.name = iface->text(QAccessible::Name);
     }
     if (event->type() == QAccessible::StateChanged)
         h.checkedChanged =
@@ -375,6 +383,112 @@ TEST_F(Accessible, AnOpenBoxRefusesEveryAssistiveRoadIntoTheGame) {
     EXPECT_EQ(game->form1.Text5.text(), "15");
     EXPECT_EQ(game->form1.lblGo.caption(), "Ann's go");
     EXPECT_EQ(game->form2.goes.caption(), "1");
+}
+
+TEST_F(Accessible, AThrowIsToldByANotificationThatShowsItselfAndIsDrawnNowhere) {
+    start();
+    game->random.values = {ScriptedRandom::forDraw(1, 20)};
+    forms::input::click(game->form2.Picture1);
+    // Orca speaks a notification as it becomes showing: each is hidden and shown again.
+    std::vector<QString> shown;
+    for (const Heard& h : events) {
+        if (h.role == QAccessible::Notification && h.type == QAccessible::ObjectShow)
+            shown.push_back(h.name);
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"Ann's go.", "1. Bad Luck! Goes left: 2."}));
+
+    // Nothing on screen changes for it, and a screen reader walking the window meets none.
+    QWidget& board = game->window(game->form2);
+    QWidget& card = game->window(game->form1);
+    const QImage boardBefore = Rendered::shot(board);
+    const QImage cardBefore = Rendered::shot(card);
+    for (QWidget* window : {&board, &card}) {
+        window->activateWindow();
+        game->windows.announce("20. Well Done! Bob's go.");
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Rendered::shot(board), boardBefore);
+    EXPECT_EQ(Rendered::shot(card), cardBefore);
+    std::vector<QAccessibleInterface*> tree;
+    walk(of(game->form2), tree);
+    EXPECT_EQ(tree.size(), 8u);  // Throw is hidden
+    EXPECT_TRUE(std::none_of(tree.begin(), tree.end(), [](QAccessibleInterface* iface) {
+        return iface->role() == QAccessible::Notification;
+    }));
+}
+
+TEST_F(Accessible, AfterRetrieveThrowHasTheFocusSoTheNextPressIsOnIt) {
+    start();
+    QWidget& board = game->window(game->form2);
+    // The board took input with nothing focused: it was disabled when it opened.
+    EXPECT_EQ(board.focusWidget(), &game->widget(game->form2.Picture1));
+    game->random.values = {ScriptedRandom::forDraw(5, 20)};
+    act(of(game->form2.Picture1), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board.focusWidget(), &game->widget(game->form2.Picture2));
+    act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board.focusWidget(), &game->widget(game->form2.Picture1));
+}
+
+struct BoxText {
+    const char* name;
+    std::function<forms::TextBox&(Rendered&)> box;
+    std::string text;
+};
+
+void PrintTo(const BoxText& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct TextBoxes : Accessible, ::testing::WithParamInterface<BoxText> {};
+
+// A screen reader speaks a focused box's line from the attribute runs of its text: one run
+// over the whole text, or a score of 35 is heard as "3".
+TEST_P(TextBoxes, AreReadWholeAndSayWhereEachCharacterIs) {
+    const BoxText& row = GetParam();
+    forms::TextBox& box = row.box(*game);
+    box.setText(row.text);
+    QAccessibleTextInterface& text = *of(box).textInterface();
+    ASSERT_EQ(text.characterCount(), static_cast<int>(row.text.size()));
+    EXPECT_EQ(text.text(0, -1).toStdString(), row.text);
+    for (int offset = 0; offset < text.characterCount(); ++offset) {
+        int start = -1;
+        int end = -1;
+        text.attributes(offset, &start, &end);
+        EXPECT_EQ(start, 0) << offset;
+        EXPECT_EQ(end, text.characterCount()) << offset;
+    }
+    QWidget& widget = game->widget(box);
+    const QRect onScreen(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    int previousRight = onScreen.left();
+    for (int i = 0; i < text.characterCount(); ++i) {
+        const QRect character = text.characterRect(i);
+        EXPECT_TRUE(onScreen.contains(character)) << i;
+        EXPECT_GE(character.left(), previousRight) << i;
+        previousRight = character.right();
+        EXPECT_EQ(text.offsetAtPoint(character.center() - QPoint(character.width() / 4, 0)), i);
+    }
+    EXPECT_TRUE(text.characterRect(text.characterCount()).isEmpty());
+}
+
+const BoxText kBoxTexts[] = {
+    {"AName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text1; }, "Ann"},
+    {"ALongName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text2; }, "Alexandr"},
+    {"TheTarget", [](Rendered& r) -> forms::TextBox& { return r.form1.Text3; }, "220"},
+    {"ATwoDigitScore", [](Rendered& r) -> forms::TextBox& { return r.form1.Text5; }, "35"},
+    {"TheOtherScore", [](Rendered& r) -> forms::TextBox& { return r.form1.Text6; }, "14"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, TextBoxes, ::testing::ValuesIn(kBoxTexts),
+                         [](const ::testing::TestParamInfo<BoxText>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(Accessible, ATextBoxSaysWhetherItTakesTyping) {
+    EXPECT_TRUE(of(game->form1.Text1).state().editable);
+    EXPECT_FALSE(of(game->form1.Text1).state().readOnly);
+    EXPECT_TRUE(of(game->form1.Text5).state().readOnly);
+    EXPECT_FALSE(of(game->form1.Text5).state().editable);
+    EXPECT_EQ(of(game->form1.Text5).text(QAccessible::Value), "0");
 }
 
 struct Edit {
