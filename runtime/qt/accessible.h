@@ -22,7 +22,11 @@ namespace forms::qt::accessible {
 //   run from the event loop, as a mouse click does, so a handler's message box never holds
 //   up the assistive technology's call.
 //
-// Text boxes, check boxes and command buttons keep Qt's own interfaces.
+// - A text box is a line edit as Qt presents one, but gives the attributes of its text as one
+//   run over the whole text: Qt's own gives one-character runs, and Orca builds the line it
+//   speaks from them ("3" for a score of 35).
+//
+// Check boxes and command buttons keep Qt's own interfaces.
 
 // Has Qt ask this layer for the interfaces of the windows and their controls. Once, before
 // the first window is built.

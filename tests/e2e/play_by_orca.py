@@ -226,6 +226,9 @@ def play(s):
             said = orca.wait_for(f"the points of throw {n} after the winner's box", announced)
         line = announced(said)
         totals[thrower] += int(reader.text(points))
+        if n == 1:
+            # What a sighted player sees meanwhile (--keep-screenshots): the board as ever.
+            s.screenshot(f"the board after {line!r} was spoken")
         if n % 3 == 0:
             thrower = "Bob" if thrower == "Ann" else "Ann"
             if not line.endswith(f" {thrower}'s go."):
