@@ -29,8 +29,9 @@ from play_by_screen_reader import ScreenReader, missing as missing_at_spi, start
 
 BOARD = "Kivra VelMora"
 CARD = "Kivra VelMora Status Card"
-# A line Orca spoke, as its debug log writes it: the text, maybe a voice, then the voice's settings.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?$")
+# A line Orca spoke, as its debug log writes it: the text, maybe a voice's name, then the voice's
+# settings, or a list of them.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\}|\[.*\])?$")
 # The target: reached in a turn or two, so that the match has a winner soon.
 TARGET = "40"
 
