@@ -21,7 +21,6 @@ import os
 import re
 import shutil
 import subprocess
-import time
 from pathlib import Path
 
 from harness import SKIP, Failure, arguments, run
@@ -136,12 +135,17 @@ class Orca:
         print(f"Orca spoke, {what}: {new}", flush=True)
         return new
 
-    def quiet(self, seconds=1.5):
-        """What Orca speaks in the next moments, with nothing asked of it."""
-        time.sleep(seconds)
-        new = self.said()[self.read :]
-        self.read += len(new)
-        return new
+    def wait_for_focus(self, button):
+        """Waits until the last button Orca named as it took the focus is `button`: Orca clicks
+        where its own idea of the focus is, which follows the program's a moment later."""
+
+        def focused():
+            named = [line for line in self.said() if line.endswith(" push button.")]
+            last = named[-1] if named else None
+            return last == f"{button} push button." or (None, last)
+
+        self.s.wait_until(f"Orca to have {button} as its focus", focused, interval=0.1)
+
 
 
 def spoke(*parts):
@@ -205,6 +209,7 @@ def play(s):
     winner = None
     for n in range(1, 13):
         s.step = f"throw {n}, {thrower}'s"
+        orca.wait_for_focus("Throw")
         s.key("KP_Divide")
 
         def announced(said):
@@ -237,6 +242,7 @@ def play(s):
         elif not line.endswith(f" Goes left: {3 - n % 3}."):
             raise Failure(f"{3 - n % 3} darts are left in the turn, and Orca said {line!r}")
         s.step = f"Retrieve after throw {n}"
+        orca.wait_for_focus("Retrieve")
         s.key("KP_Divide")
         orca.wait_for("Throw to have the focus again", spoke("Throw push button"))
         if winner is not None:
