@@ -23,8 +23,9 @@ import shutil
 import subprocess
 from pathlib import Path
 
-from harness import SKIP, Failure, arguments, run
-from play_by_screen_reader import ScreenReader, missing as missing_at_spi, start_accessibility
+from harness import Failure, arguments, run
+from play_by_screen_reader import ScreenReader, cannot_run, start_accessibility
+from play_by_screen_reader import missing as missing_at_spi
 
 BOARD = "Kivra VelMora"
 CARD = "Kivra VelMora Status Card"
@@ -296,14 +297,10 @@ def main():
     args = arguments(__doc__.splitlines()[1])
     lacking = missing()
     if lacking:
-        verdict = "FAIL" if os.environ.get("CI") else "SKIP"
-        print(f"{verdict}: {lacking} is not installed", flush=True)
-        return 1 if verdict == "FAIL" else SKIP
+        return cannot_run(f"{lacking} is not installed")
     other = other_orca()
     if other:
-        verdict = "FAIL" if os.environ.get("CI") else "SKIP"
-        print(f"{verdict}: another Orca of this user runs (pid {other})", flush=True)
-        return 1 if verdict == "FAIL" else SKIP
+        return cannot_run(f"another Orca of this user runs (pid {other})")
     return run(args, play, needed=("xwininfo", "xprop", "import", "convert"), budget_s=240.0)
 
 

@@ -377,14 +377,19 @@ def missing():
     return None
 
 
+def cannot_run(why):
+    """The exit status of a test that cannot run here: a skip, except in CI, where scripts/test
+    has installed everything and a lack is a failure."""
+    verdict = "FAIL" if os.environ.get("CI") else "SKIP"
+    print(f"{verdict}: {why}", flush=True)
+    return 1 if verdict == "FAIL" else SKIP
+
+
 def main():
     args = arguments(__doc__.splitlines()[1])
     lacking = missing()
     if lacking:
-        # In CI scripts/test has installed everything: a lack there is a failure, not a skip.
-        verdict = "FAIL" if os.environ.get("CI") else "SKIP"
-        print(f"{verdict}: {lacking} is not installed", flush=True)
-        return 1 if verdict == "FAIL" else SKIP
+        return cannot_run(f"{lacking} is not installed")
     return run(args, play, tools=("Xvfb",), needed=("import", "convert"))
 
 
