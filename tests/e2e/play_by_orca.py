@@ -176,7 +176,15 @@ def play(s):
     orca.start()
 
     s.step = "the game opens"
-    s.start_game()
+    env = dict(s.env)
+    if "ASAN_OPTIONS" in env:
+        # Under a screen reader Qt holds each key back until the accessibility registry says
+        # whether the reader takes it; when the busy reader answers late, Qt gives up and
+        # loses the held keys of a window that has gone meanwhile, as the Return that closes
+        # the thank-you box and ends the game: a loss of Qt's own, in none of the program's
+        # code, that the leak checks of the other tests would have found.
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    s.start_game(env=env)
     orca.wait_for("the status card's first name box", spoke("Player 1 name"), timeout=20)
     card = reader.need("frame", CARD)
     total1 = reader.need("text", "Player 1 score", card)
