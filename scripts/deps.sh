@@ -50,6 +50,8 @@ TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick des
 # espeak-ng into libao (whose null driver stands in for a sound card).
 TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
                 espeak-ng libao4 procps)
+# The faces the game falls back to, alone, for the texts on a desktop without its own.
+TEST_PACKAGES+=(fonts-dejavu-core)
 # The Debian package's checks: building it, lintian, hardening-check from devscripts, GLib's
 # reader of desktop entries (through Python) for the translated menu texts, and autopkgtest
 # for the package's own tests.

@@ -1,6 +1,7 @@
 #include "runtime/qt/platform.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,10 @@ std::string& pendingNote() {
     return note;
 }
 
+// The note is about Wayland: a start that fell back to X, or stayed there, says nothing.
 void sayPendingNote() {
-    std::fprintf(stderr, "%s\n", pendingNote().c_str());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::fprintf(stderr, "%s\n", pendingNote().c_str());
 }
 
 }  // namespace
@@ -36,10 +39,13 @@ SessionEnvironment currentSession() {
 
 PlatformChoice choosePlatform(const SessionEnvironment& session) {
     if (!session.platform.empty())
-        return {"", session.platform.starts_with("wayland") ? kCompositorPlacesWindows : ""};
+        return {"", session.platform.find("wayland") != std::string::npos ? kCompositorPlacesWindows
+                                                                          : ""};
+    const bool wayland = !session.waylandDisplay.empty() || session.sessionType == "wayland";
+    // X first; Wayland where X cannot be reached (a dead DISPLAY beside a live compositor).
+    if (!session.display.empty() && wayland) return {"xcb;wayland", kCompositorPlacesWindows};
     if (!session.display.empty()) return {"xcb", ""};
-    if (!session.waylandDisplay.empty() || session.sessionType == "wayland")
-        return {"", kCompositorPlacesWindows};
+    if (wayland) return {"", kCompositorPlacesWindows};
     return {};
 }
 

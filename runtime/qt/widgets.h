@@ -93,6 +93,7 @@ private:
         int flags = 0;
         QString text;
         QFont font;
+        qreal ratio = 1;
         bool operator==(const Fitted&) const = default;
     };
 
@@ -107,9 +108,18 @@ public:
 
 protected:
     bool applyOwn(Property property) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void userEdited(const QString& text);
+    // Undo (-1) or redo (+1) over the texts the model took. The toolkit's own history of
+    // single-character commands can replay a redone replacement into characters no one typed.
+    void step(int by);
+
+    QStringList states_{QString()};
+    qsizetype state_ = 0;
+    bool stepping_ = false;
 };
 
 class CheckBoxWidget final : public ControlWidget<QCheckBox, CheckBox> {

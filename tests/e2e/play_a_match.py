@@ -537,6 +537,17 @@ def play(s):
             raise Failure(f"the note is not said once: {s.game_output()!r}")
         s.stop(s.game, "velmora")
 
+        # --- 10. An X display that cannot be reached beside the compositor: Wayland, as alone.
+        s.step = "a dead X display beside Wayland"
+        s.start_game(env=dict(game_env, DISPLAY=":139"))
+        s.wait_until("the note on Wayland", lambda: note in s.game_output(), timeout=10)
+        time.sleep(1.0)
+        s.check_game_running()
+        said = s.game_output().splitlines()
+        if len(said) != 1 or note not in said[0]:
+            raise Failure(f"not the Wayland note alone: {s.game_output()!r}")
+        s.stop(s.game, "velmora")
+
 
 
 def options(parser):
