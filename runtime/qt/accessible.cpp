@@ -382,16 +382,19 @@ public:
         return box()->rect().contains(local) ? box()->cursorPositionAt(local) : -1;
     }
 
-    // --- Edits, as the user's
+    // --- Edits, as the user's, of the text that is there: an offset past either end of it
+    // means that end.
 
     void deleteText(int startOffset, int endOffset) override {
-        box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
+        replaceText(startOffset, endOffset, {});
     }
-    void insertText(int offset, const QString& text) override {
-        box()->setText(box()->text().insert(offset, text));
-    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
-        box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
+        const QString before = box()->text();
+        const int size = static_cast<int>(before.size());
+        const int start = std::clamp(startOffset, 0, size);
+        const int end = std::clamp(endOffset, start, size);
+        box()->setText(QString(before).replace(start, end - start, text));
     }
 
 private:
