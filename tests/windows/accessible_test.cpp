@@ -528,6 +528,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, EditableText, ::testing::ValuesIn(kEdits),
                              return std::string(row.param.name);
                          });
 
+TEST_F(Accessible, AnEditPastEitherEndOfABoxsTextEditsAtThatEnd) {
+    QAccessibleEditableTextInterface& name = *of(game->form1.Text1).editableTextInterface();
+    name.insertText(0, "Ann");
+    name.insertText(50, "e");
+    EXPECT_EQ(game->form1.Text1.text(), "Anne");
+    name.deleteText(2, 50);
+    EXPECT_EQ(game->form1.Text1.text(), "An");
+    name.replaceText(-5, 1, "J");
+    EXPECT_EQ(game->form1.Text1.text(), "Jn");
+}
+
 TEST_F(Accessible, ANameWrittenByAnAssistiveTechnologyIsTheOneTheBannerCalls) {
     QAccessibleInterface& name = of(game->form1.Text1);
     name.editableTextInterface()->insertText(0, "Bob");
