@@ -216,7 +216,7 @@ def play(s):
     totals = {"Ann": 0, "Bob": 0}
     thrower = "Ann"
     winner = None
-    for n in range(1, 13):
+    for n in range(1, 19):
         s.step = f"throw {n}, {thrower}'s"
         orca.wait_for_focus("Throw")
         s.key("KP_Divide")
@@ -257,7 +257,7 @@ def play(s):
         if winner is not None:
             break
     if winner is None:
-        raise Failure(f"no winner's text was heard in 12 throws: {totals}")
+        raise Failure(f"no winner's text was heard in 18 throws: {totals}")
 
     s.step = "a score read whole"
     s.key("alt+Tab")
@@ -266,12 +266,17 @@ def play(s):
         want = reader.text(box)
         if int(want) != totals[name]:
             raise Failure(f"{name}'s score box reads {want}, the throws heard make {totals[name]}")
-    # From Start, Tab goes to player 1's score, then to player 2's.
+    # From Start, Tab goes to player 1's score, then to player 2's. The winner's total has two
+    # digits at least: the target's.
     s.key("shift+Tab")
     orca.wait_for("Start", spoke("Start"))
     s.key("Tab")
     orca.wait_for("player 1's score read whole",
                   read_whole("Player 1 score", reader.text(total1)))
+    if winner == "Bob":
+        s.key("Tab")
+        orca.wait_for("player 2's score read whole",
+                      read_whole("Player 2 score", reader.text(total2)))
 
     s.step = "Exit"
     s.key("alt+x")
