@@ -2,7 +2,7 @@
 // It reads no command line: the toolkit is given the program's name alone.
 #include "game/config.h"
 #include "program/program.h"
-#include "runtime/qt/host.h"
+#include "qt/host.h"
 #include "windows/pictures.h"
 
 int main() {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/qt/placement.h"
+#include "qt/placement.h"
 
 namespace forms::qt {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/qt/platform.h"
+#include "qt/platform.h"
 
 namespace forms::qt {
 namespace {

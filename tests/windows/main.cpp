@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "runtime/qt/qtruntime.h"
+#include "qt/qtruntime.h"
 
 int main(int argc, char** argv) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

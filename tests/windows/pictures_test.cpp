@@ -1,7 +1,7 @@
 // The binding reads the game's pictures itself; it must read them exactly as Qt's XPM reader does.
 #include <gtest/gtest.h>
 
-#include "runtime/qt/convert.h"
+#include "qt/convert.h"
 #include "windows/pictures.h"
 
 namespace velmora {

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "runtime/qt/formwindow.h"
-#include "runtime/qt/qtruntime.h"
+#include "qt/formwindow.h"
+#include "qt/qtruntime.h"
 #include "support/headless.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "runtime/qt/widgets.h"
+#include "qt/widgets.h"
 
 #include <qdrawutil.h>
 #include <QCoreApplication>
@@ -16,8 +16,8 @@
 
 #include "runtime/geometry.h"
 #include "runtime/input.h"
-#include "runtime/qt/accessible.h"
-#include "runtime/qt/convert.h"
+#include "qt/accessible.h"
+#include "qt/convert.h"
 
 namespace forms::qt {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/textwarmup.h"
+#include "qt/textwarmup.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "runtime/controls.h"
-#include "runtime/qt/convert.h"
+#include "qt/convert.h"
 
 namespace forms::qt {
 

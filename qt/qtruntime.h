@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "runtime/qt/textwarmup.h"
+#include "qt/textwarmup.h"
 #include "runtime/services.h"
 
 namespace forms {

@@ -1,4 +1,4 @@
-#include "runtime/qt/placement.h"
+#include "qt/placement.h"
 
 namespace forms::qt {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/formwindow.h"
+#include "qt/formwindow.h"
 
 #include <QCloseEvent>
 #include <QIconEngine>
@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "runtime/application.h"
-#include "runtime/qt/convert.h"
-#include "runtime/qt/placement.h"
-#include "runtime/qt/widgets.h"
+#include "qt/convert.h"
+#include "qt/placement.h"
+#include "qt/widgets.h"
 
 namespace forms::qt {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/host.h"
+#include "qt/host.h"
 
 #include <QApplication>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "runtime/application.h"
-#include "runtime/qt/convert.h"
-#include "runtime/qt/platform.h"
-#include "runtime/qt/qtruntime.h"
+#include "qt/convert.h"
+#include "qt/platform.h"
+#include "qt/qtruntime.h"
 #include "runtime/random.h"
 
 namespace forms::qt {

@@ -1,4 +1,4 @@
-#include "runtime/qt/platform.h"
+#include "qt/platform.h"
 
 #include <QCoreApplication>
 

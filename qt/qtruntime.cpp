@@ -1,4 +1,4 @@
-#include "runtime/qt/qtruntime.h"
+#include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QFont>
@@ -15,9 +15,9 @@
 
 #include "runtime/control.h"
 #include "runtime/form.h"
-#include "runtime/qt/accessible.h"
-#include "runtime/qt/convert.h"
-#include "runtime/qt/formwindow.h"
+#include "qt/accessible.h"
+#include "qt/convert.h"
+#include "qt/formwindow.h"
 
 // The information sign of the message boxes.
 #include "assets/information32.xpm"

@@ -1,4 +1,4 @@
-#include "runtime/qt/accessible.h"
+#include "qt/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,8 +12,8 @@
 #include "runtime/input.h"
 #include "runtime/label.h"
 #include "runtime/picturebox.h"
-#include "runtime/qt/formwindow.h"
-#include "runtime/qt/widgets.h"
+#include "qt/formwindow.h"
+#include "qt/widgets.h"
 
 namespace forms::qt::accessible {
 

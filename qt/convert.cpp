@@ -1,4 +1,4 @@
-#include "runtime/qt/convert.h"
+#include "qt/convert.h"
 
 #include <QImage>
 
