@@ -31,9 +31,6 @@ Program::~Program() {
 void Program::start() {
     app_.load(kivraStart);
     kivraStart.setVisible(true);
-    // The game's windows come a second later; the run time may get ready for them meanwhile.
-    app_.prepare(form1);
-    app_.prepare(form2);
 }
 
 void Program::centreSplash() {

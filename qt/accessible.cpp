@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "qt/formwindow.h"
+#include "qt/widgets.h"
 #include "runtime/input.h"
 #include "runtime/label.h"
 #include "runtime/picturebox.h"
-#include "qt/formwindow.h"
-#include "qt/widgets.h"
 
 namespace forms::qt::accessible {
 
@@ -136,27 +136,27 @@ private:
     }
 };
 
-// A caption laid out as the label draws it: its font, the width inside its border, its
-// alignment and word wrap, from the label's top-left corner.
+// A caption's characters where the label draws them: in the font, box and flags of its one
+// layout, from the top of that box, which holds the vertical centring.
 class CaptionLayout {
 public:
-    explicit CaptionLayout(const QLabel& label) : layout_(label.text(), label.font()) {
-        const QRect box = label.contentsRect();
-        QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    explicit CaptionLayout(LabelWidget& label) {
+        const LabelLayout& where = label.layout();
+        layout_.setText(label.text());
+        layout_.setFont(where.font);
+        QTextOption option(Qt::Alignment(where.flags) & Qt::AlignHorizontal_Mask);
+        option.setWrapMode((where.flags & Qt::TextWordWrap) != 0 ? QTextOption::WordWrap
+                                                                 : QTextOption::NoWrap);
         layout_.setTextOption(option);
         layout_.beginLayout();
         qreal height = 0;
         for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-            line.setLineWidth(box.width());
+            line.setLineWidth(where.box.width());
             line.setPosition({0, height});
             height += line.height();
         }
         layout_.endLayout();
-        qreal top = box.top();
-        if (label.alignment() & Qt::AlignVCenter) top += (box.height() - height) / 2;
-        if (label.alignment() & Qt::AlignBottom) top += box.height() - height;
-        origin_ = QPointF(box.left(), top);
+        origin_ = where.box.topLeft();
     }
 
     // In the label's coordinates; empty for an offset outside the text.
@@ -244,12 +244,12 @@ public:
     int characterCount() const override { return static_cast<int>(caption().size()); }
 
     QRect characterRect(int offset) const override {
-        const QRectF box = CaptionLayout(*qlabel()).characterRect(offset);
+        const QRectF box = CaptionLayout(*labelWidget()).characterRect(offset);
         if (box.isEmpty()) return {};
         return {qlabel()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize()};
     }
     int offsetAtPoint(const QPoint& point) const override {
-        return CaptionLayout(*qlabel()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
+        return CaptionLayout(*labelWidget()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
     }
 
     void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
@@ -271,6 +271,7 @@ public:
 
 private:
     QLabel* qlabel() const { return static_cast<QLabel*>(widget()); }
+    LabelWidget* labelWidget() const { return static_cast<LabelWidget*>(widget()); }
     QString caption() const { return qlabel()->text(); }
     const Label* label() const { return static_cast<const Label*>(liveControl(widget())); }
 };

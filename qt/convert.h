@@ -17,11 +17,6 @@
 
 namespace forms::qt {
 
-// Twips to logical pixels: exact, for painting vectors.
-inline double toPixels(double twips) {
-    return twips / kTwipsPerPixel;
-}
-
 inline QRect toQRect(const PixelRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
 }

@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "runtime/form.h"
+#include "runtime/geometry.h"
 
 namespace forms::qt {
 
-class ImageWidget;
 class TimerBinding;
 
 // The top-level window of a form, holding one widget per control.
@@ -17,8 +17,10 @@ public:
     explicit FormWindow(Form& form);
     ~FormWindow() override;
 
+    // Becomes the form's view and shows every property of it, as every later write does.
+    void bind();
     void formChanged(Property property) override;
-    FrameMargins frameMargins() const override;
+    Margins frameMargins() const override;
 
     // The widget that shows a control; nullptr for a timer.
     QWidget* widgetFor(const Control& control) const;
@@ -26,8 +28,6 @@ public:
     void release();
     // Whether the window has let go of its form, which may then be gone.
     bool released() const { return released_; }
-    // Puts each image where its last write placed it, if that was held back.
-    void showHeldPlaces();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -44,7 +44,6 @@ private:
     Form& form_;
     std::unordered_map<const Control*, QWidget*> widgets_;
     std::vector<TimerBinding*> timers_;
-    std::vector<ImageWidget*> images_;
     bool released_ = false;
     bool inReach_ = false;
 };

@@ -13,7 +13,7 @@ int reachableStart(int start, int size, int area, int room) {
 
 }  // namespace
 
-PixelRect reachablePlace(const PixelRect& inside, const PixelMargins& frame,
+PixelRect reachablePlace(const PixelRect& inside, const Margins& frame,
                          const PixelRect& available) {
     PixelRect place = inside;
     place.x = reachableStart(inside.x - frame.left, inside.width + frame.left + frame.right,

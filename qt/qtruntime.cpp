@@ -13,24 +13,28 @@
 
 #include <vector>
 
-#include "runtime/control.h"
-#include "runtime/form.h"
 #include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "runtime/control.h"
+#include "runtime/form.h"
 
 // The information sign of the message boxes.
 #include "assets/information32.xpm"
 
 namespace forms::qt {
 
+const std::vector<std::pair<QString, QStringList>> kFaces = {
+    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+    {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}},
+};
+
 void setUpToolkit(QApplication& app) {
     // One style everywhere, so the layouts fit the same on every desktop.
     app.setStyle(QStyleFactory::create("Fusion"));
     // The faces the windows ask for, by what stands in for them here; with none installed Qt
     // falls back to its own default, and the program still runs.
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"});
-    QFont::insertSubstitutions("Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"});
+    for (const auto& [face, standIns] : kFaces) QFont::insertSubstitutions(face, standIns);
     // The controls' default: a sans face small enough for every caption of the layouts.
     QFont base("MS Sans Serif");
     base.setStyleHint(QFont::SansSerif);
@@ -51,6 +55,7 @@ void QtWindowSystem::attach(Form& form) {
     if (windows_.contains(&form)) return;
     auto* window = new FormWindow(form);
     windows_[&form] = window;
+    window->bind();
     textWarmUp_.watch(*window);
 }
 
@@ -66,16 +71,9 @@ void QtWindowSystem::detach(Form& form) {
 }
 
 void QtWindowSystem::quit() {
+    // An ended program loads nothing more.
+    textWarmUp_.cancel();
     quit_();
-}
-
-void QtWindowSystem::prepare(const Form& form) {
-    textWarmUp_.add(form);
-    for (auto& [loaded, window] : windows_) textWarmUp_.watch(*window);
-}
-
-void QtWindowSystem::handlerReturned() {
-    for (auto& [form, window] : windows_) window->showHeldPlaces();
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {
@@ -147,12 +145,12 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
 
 int QtScreen::width() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().width() * kTwipsPerPixel : 0;
+    return screen != nullptr ? toTwips(screen->geometry().width()) : 0;
 }
 
 int QtScreen::height() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().height() * kTwipsPerPixel : 0;
+    return screen != nullptr ? toTwips(screen->geometry().height()) : 0;
 }
 
 }  // namespace forms::qt

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "qt/textwarmup.h"
 #include "runtime/services.h"
@@ -16,6 +18,9 @@ class Control;
 namespace forms::qt {
 
 class FormWindow;
+
+// The faces the layouts ask for, each with what stands in for it here, in order of preference.
+extern const std::vector<std::pair<QString, QStringList>> kFaces;
 
 // Fonts, style and quitting as the forms expect them. Call once, after QApplication exists.
 void setUpToolkit(QApplication& app);
@@ -32,9 +37,8 @@ public:
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;
-    // Loads the text the form will show once a window has painted, while the program waits.
-    void prepare(const Form& form) override;
-    void handlerReturned() override;
+    // Whether the text machinery has been loaded, while the first window waited.
+    bool textReady() const { return textWarmUp_.done(); }
 
     // The window of a loaded form and the widget of one of its controls, or nullptr.
     FormWindow* windowFor(const Form& form) const;

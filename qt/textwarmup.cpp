@@ -1,3 +1,4 @@
+// Loading the text machinery and the layouts' faces after the first window has painted.
 #include "qt/textwarmup.h"
 
 #include <QApplication>
@@ -8,64 +9,23 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "runtime/controls.h"
-#include "qt/convert.h"
+#include "qt/qtruntime.h"
 
 namespace forms::qt {
 
 namespace {
 
-// Every figure a total, a target or the points may show later.
-const char* const kDigits = "0123456789";
-
-// The text a control of any kind but a label shows in the default font.
-QString shownText(const Control& control) {
-    switch (control.kind()) {
-        case ControlKind::Frame:
-            return toQString(static_cast<const Frame&>(control).caption());
-        case ControlKind::CheckBox:
-            return toQString(static_cast<const CheckBox&>(control).caption());
-        case ControlKind::CommandButton:
-            return toQString(static_cast<const CommandButton&>(control).caption()).remove('&');
-        case ControlKind::TextBox:
-            return toQString(static_cast<const TextBox&>(control).text());
-        default:
-            return {};
-    }
-}
+// What any window may show: figures and letters.
+const char* const kSample = "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!";
 
 }  // namespace
 
-void TextWarmUp::add(const Form& form) {
-    // The font every widget starts from; a label's own font is made from it, as its widget
-    // makes it.
-    const QFont base = QApplication::font();
-    for (const Control* control : form.controls()) {
-        if (control->kind() == ControlKind::Label) {
-            const auto& label = static_cast<const Label&>(*control);
-            sample(toQFont(label.font(), base), toQString(label.caption()));
-        } else {
-            sample(base, shownText(*control));
-        }
-    }
-}
-
-void TextWarmUp::sample(const QFont& font, const QString& text) {
-    for (Sample& s : samples_) {
-        if (s.font == font) {
-            s.text += text;
-            return;
-        }
-    }
-    samples_.push_back({font, QString::fromLatin1(kDigits) + text});
-}
-
 void TextWarmUp::watch(QWidget& window) {
-    if (pending()) window.installEventFilter(this);
+    if (!done_ && !cancelled_) window.installEventFilter(this);
 }
 
 bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
-    if (!pending()) {
+    if (done_ || cancelled_) {
         watched->removeEventFilter(this);
     } else if (event->type() == QEvent::Paint && !scheduled_) {
         // Once this paint has gone to the screen: the event loop flushes it first.
@@ -76,15 +36,26 @@ bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TextWarmUp::run() {
-    for (const Sample& s : samples_) {
-        // Shaping the whole text lays it out with HarfBuzz and puts every glyph in the font's
-        // glyph cache, however little of it the small image holds.
-        QImage image(64, QFontMetrics(s.font).height(), QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.setFont(s.font);
-        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, s.text);
+    if (done_ || cancelled_) return;
+    // The default face and every face the layouts name, plain and bold: each is a file of its
+    // own. Shaping the text lays it out with HarfBuzz and puts its glyphs in the glyph cache.
+    std::vector<QFont> fonts{QApplication::font()};
+    for (const auto& face : kFaces) {
+        QFont font = QApplication::font();
+        font.setFamily(face.first);
+        fonts.push_back(font);
     }
-    samples_.clear();
+    const QString sample = QString::fromLatin1(kSample);
+    for (QFont font : fonts) {
+        for (const bool bold : {false, true}) {
+            font.setBold(bold);
+            QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
+        }
+    }
+    done_ = true;
 }
 
 }  // namespace forms::qt

@@ -1,42 +1,34 @@
+// Loading the text machinery while the first window waits, so that later windows show their
+// text sooner.
 #pragma once
 
-#include <QFont>
 #include <QObject>
-#include <QString>
 
-#include <vector>
-
-namespace forms {
-class Form;
-}
+class QWidget;
 
 namespace forms::qt {
 
-// The text machinery (fontconfig and its configuration, FreeType, HarfBuzz) and the faces of
-// forms still to come, loaded while a first window waits: the first text a window shows costs
-// some 46 M instructions, and a new face several more. It runs once a watched window has
-// painted, so that window's first frame is not delayed, and only once.
+// The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
+// and a face (some 46 M instructions), and each face more. A splash shows no text and waits a
+// second: the binding draws the faces the layouts use into a small image then. It runs once a
+// watched window has painted, so that window's first frame is not delayed, and only once.
 class TextWarmUp : public QObject {
 public:
-    // The fonts the form's controls show their texts in, with those texts.
-    void add(const Form& form);
-    // Warms up after the window's first paint, unless that is done already.
+    // Warms up after the window's first paint, unless that is done or cancelled.
     void watch(QWidget& window);
-    bool pending() const { return !samples_.empty(); }
+    // The program has ended: nothing more is loaded.
+    void cancel() { cancelled_ = true; }
+    bool done() const { return done_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void sample(const QFont& font, const QString& text);
     void run();
 
-    struct Sample {
-        QFont font;
-        QString text;
-    };
-    std::vector<Sample> samples_;
     bool scheduled_ = false;
+    bool cancelled_ = false;
+    bool done_ = false;
 };
 
 }  // namespace forms::qt

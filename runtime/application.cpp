@@ -22,10 +22,6 @@ void Application::unload(Form& form) {
     services_.windowSystem.detach(form);
 }
 
-void Application::prepare(const Form& form) {
-    if (!form.loaded_ && !ended_) services_.windowSystem.prepare(form);
-}
-
 void Application::end() {
     if (ended_) return;
     ended_ = true;
@@ -41,8 +37,6 @@ void Application::msgBox(std::string_view prompt, MsgBoxStyle style, std::string
 void Application::run(const Handler& handler) const {
     if (!handler || ended_) return;
     handler();
-    // What the handler wrote is on screen when it returns, whatever a view held back meanwhile.
-    services_.windowSystem.handlerReturned();
 }
 
 }  // namespace forms

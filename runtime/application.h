@@ -26,8 +26,6 @@ public:
     void load(Form& form);
     // Hides the form and stops its timers at once; a handler that called it runs on.
     void unload(Form& form);
-    // Lets the window system get ready for a form that loads later, while the program waits.
-    void prepare(const Form& form);
     // Stops the program: every window closes and no further event runs.
     void end();
     bool ended() const { return ended_; }

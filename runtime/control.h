@@ -54,6 +54,9 @@ public:
         assign(accessibleName_, std::move(name), Property::AccessibleName);
     }
 
+    // Where its container's inside begins has moved, and the control on screen with it.
+    void containerMoved() const { changed(Property::Geometry); }
+
     ControlView* view() const { return view_; }
     void setView(ControlView* view) { view_ = view; }
 

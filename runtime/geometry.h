@@ -20,8 +20,30 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// Every position and size of the model is in twips; the layouts are drawn for 15 twips to the
+// pixel. Every conversion between the two is here.
+inline constexpr int kTwipsPerPixel = 15;
+
 // Twips to the nearest whole pixel, halves upwards.
 int toWholePixels(double twips);
+
+// Twips to logical pixels, exact: for painting vectors.
+inline constexpr double toPixels(double twips) {
+    return twips / kTwipsPerPixel;
+}
+
+// Whole pixels to twips.
+inline constexpr int toTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+// How far a window manager's frame reaches beyond each edge of a window's inside, in pixels.
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
 // A box whose edges are each at the nearest pixel, so that boxes that share an edge in twips
 // share it on screen.

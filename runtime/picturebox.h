@@ -11,6 +11,9 @@ public:
     PictureBox(Form& form, std::string_view name)
         : BoxedControl(form, name, ControlKind::PictureBox, BorderStyle::FixedSingle) {}
 
+    // The border is where the inside begins: the controls the box holds move with it.
+    void setBorderStyle(BorderStyle style);
+
     Picture picture() const { return picture_; }
     void setPicture(Picture picture) { assign(picture_, picture, Property::Picture); }
     Align align() const { return align_; }

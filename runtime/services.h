@@ -48,10 +48,6 @@ public:
     virtual void attach(Form& form) = 0;
     virtual void detach(Form& form) = 0;
     virtual void quit() = 0;
-    // A form that loads later: the window system may get ready for it while the program waits.
-    virtual void prepare(const Form& /*form*/) {}
-    // An event handler has returned: a view that held back some of its writes shows them now.
-    virtual void handlerReturned() {}
 };
 
 }  // namespace forms

@@ -17,9 +17,6 @@ inline constexpr bool isSystemColor(Color c) {
     return (c & 0x80000000u) != 0;
 }
 
-// Every position and size is in twips; the layouts are drawn for 15 twips to the pixel.
-inline constexpr int kTwipsPerPixel = 15;
-
 using Handler = std::function<void()>;
 
 // A property write: stores a changed value and says whether it changed, for the caller to
@@ -93,9 +90,10 @@ enum class Property {
     BorderWidth,
     BorderColor,
     Interval,
-    Icon,  // the last: a view built fresh shows every property up to it
+    Icon,
+    Count  // not a property: how many there are, so a view built fresh can show every one
 };
-inline constexpr Property kLastProperty = Property::Icon;
+inline constexpr int kPropertyCount = static_cast<int>(Property::Count);
 
 enum class ControlKind {
     Frame,

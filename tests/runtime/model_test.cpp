@@ -117,7 +117,7 @@ TEST_F(Runtime, AfterEndNoEventRunsAndNoBoxShows) {
 class MarginView : public FormView {
 public:
     void formChanged(Property /*property*/) override {}
-    FrameMargins frameMargins() const override { return {60, 300, 60, 60}; }
+    Margins frameMargins() const override { return {4, 20, 4, 4}; }
 };
 
 TEST_F(Runtime, OuterGeometryIncludesTheBorder) {
