@@ -1,5 +1,5 @@
 // Arbitrary bytes played as a match: the whole program on the forms model, with the real
-// generator on a clock the input sets, every event a user's input through forms::input. After
+// generator on a clock the input sets, every event a user's input through runtime::input. After
 // each event it checks what must hold in any match against a model of the match kept here
 // from the events alone, and aborts with a message at the first difference.
 //
@@ -32,7 +32,7 @@
 #include "game/numbers.h"
 #include "runtime/input.h"
 #include "runtime/random.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
 namespace {
 
@@ -78,10 +78,10 @@ std::string shown(std::string_view text) {
 struct Rig {
     testing_support::RecordingMessageBox messages;
     testing_support::FakeClock clock;
-    forms::ClockSeededRandom random{clock, 0x5EED};
+    runtime::ClockSeededRandom random{clock, 0x5EED};
     testing_support::FakeScreen screen;
     testing_support::RecordingWindowSystem windows;
-    forms::Application app{{messages, random, screen, windows}};
+    runtime::Application app{{messages, random, screen, windows}};
     velmora::Program program{app};
     velmora::Form1& f1 = program.form1;
     velmora::Form2& f2 = program.form2;
@@ -92,33 +92,33 @@ struct Rig {
 std::string snapshot(const Rig& rig) {
     std::string out;
     const auto flag = [&out](bool on) { out += on ? '1' : '0'; };
-    for (const forms::Form* form :
-         {static_cast<const forms::Form*>(&rig.program.kivraStart),
-          static_cast<const forms::Form*>(&rig.f1), static_cast<const forms::Form*>(&rig.f2)}) {
+    for (const runtime::Form* form :
+         {static_cast<const runtime::Form*>(&rig.program.kivraStart),
+          static_cast<const runtime::Form*>(&rig.f1), static_cast<const runtime::Form*>(&rig.f2)}) {
         out += form->name() + ':' + form->caption() + ':';
         flag(form->loaded());
         flag(form->visible());
         flag(form->enabled());
         out += std::to_string(form->left()) + ',' + std::to_string(form->top()) + '\n';
-        for (const forms::Control* c : form->controls()) {
+        for (const runtime::Control* c : form->controls()) {
             out += c->name() + ':';
             flag(c->visible());
             flag(c->enabled());
             out += std::to_string(std::bit_cast<std::uint32_t>(c->left())) + ',' +
                    std::to_string(std::bit_cast<std::uint32_t>(c->top())) + ':';
             switch (c->kind()) {
-                case forms::ControlKind::TextBox:
-                    out += static_cast<const forms::TextBox*>(c)->text();
+                case runtime::ControlKind::TextBox:
+                    out += static_cast<const runtime::TextBox*>(c)->text();
                     break;
-                case forms::ControlKind::Label:
-                    out += static_cast<const forms::Label*>(c)->caption();
+                case runtime::ControlKind::Label:
+                    out += static_cast<const runtime::Label*>(c)->caption();
                     break;
-                case forms::ControlKind::CommandButton:
-                    out += static_cast<const forms::CommandButton*>(c)->caption();
+                case runtime::ControlKind::CommandButton:
+                    out += static_cast<const runtime::CommandButton*>(c)->caption();
                     break;
-                case forms::ControlKind::CheckBox:
-                    out += static_cast<const forms::CheckBox*>(c)->value() ==
-                                   forms::CheckValue::Checked
+                case runtime::ControlKind::CheckBox:
+                    out += static_cast<const runtime::CheckBox*>(c)->value() ==
+                                   runtime::CheckValue::Checked
                                ? '1'
                                : '0';
                     break;
@@ -177,7 +177,7 @@ public:
         const int thrower = model_.player;
         const std::string oldTotal = (thrower == 1 ? f1.Text5 : f1.Text6).text();
         const bool taken = attempt(model_.boardEnabled && model_.throwShown,
-                                   [&] { return forms::input::click(f2.Picture1); });
+                                   [&] { return runtime::input::click(f2.Picture1); });
         if (taken) {
             const std::optional<std::int16_t> points = integerRead(f2.txtScore.caption());
             REQUIRE(points && *points >= 1 && *points <= 20 &&
@@ -232,7 +232,7 @@ public:
     bool retrieve() {
         event_ = "click Retrieve";
         const bool taken = attempt(model_.boardEnabled && model_.retrieveShown,
-                                   [&] { return forms::input::click(rig_.f2.Picture2); });
+                                   [&] { return runtime::input::click(rig_.f2.Picture2); });
         if (taken) {
             model_.dartOnBoard = false;
             model_.throwShown = true;
@@ -246,7 +246,7 @@ public:
     void startButton() {
         event_ = "click Start";
         const bool taken =
-            attempt(model_.startEnabled, [&] { return forms::input::click(rig_.f1.Command2); });
+            attempt(model_.startEnabled, [&] { return runtime::input::click(rig_.f1.Command2); });
         if (taken) {
             model_.boxes = "111";
             model_.boardEnabled = true;
@@ -260,7 +260,7 @@ public:
 
     void reset() {
         event_ = "click Reset";
-        attempt(true, [&] { return forms::input::click(rig_.f1.Command3); });
+        attempt(true, [&] { return runtime::input::click(rig_.f1.Command3); });
         const Model kept = model_;
         model_ = Model{};
         model_.boxes = kept.boxes;  // Reset leaves the dart boxes; Start refills them
@@ -278,8 +278,8 @@ public:
 
     void about() {
         event_ = "double click the board";
-        const bool taken =
-            attempt(model_.boardEnabled, [&] { return forms::input::doubleClick(rig_.f2.Label3); });
+        const bool taken = attempt(model_.boardEnabled,
+                                   [&] { return runtime::input::doubleClick(rig_.f2.Label3); });
         if (taken) {
             REQUIRE(rig_.messages.shown.size() == 1 && rig_.messages.shown[0].title == kGameTitle,
                     "a double click on the board shows %zu boxes, the first %s",
@@ -296,13 +296,13 @@ public:
     }
 
     void enter(Box which, std::string_view text, bool typing) {
-        forms::TextBox& box = textBox(which);
+        runtime::TextBox& box = textBox(which);
         event_ = std::string(typing ? "type " : "edit to ") + shown(text) + " in " + box.name();
         const std::string old = box.text();
         const bool locked = which == Box::Total1 || which == Box::Total2;
         const bool named = which == Box::Name1 || which == Box::Name2;
         const auto input = [&] {
-            return typing ? forms::input::type(box, text) : forms::input::edit(box, text);
+            return typing ? runtime::input::type(box, text) : runtime::input::edit(box, text);
         };
         // A total takes no typing; the other boxes take every edit and the keystrokes that fit.
         const bool taken = locked ? attempt(false, input) : input();
@@ -311,12 +311,12 @@ public:
             const std::string all = old + std::string(text);
             REQUIRE(
                 box.text().starts_with(old) && all.starts_with(box.text()) &&
-                    (taken || (named && forms::input::characterCount(box.text()) == kNameLength)),
+                    (taken || (named && runtime::input::characterCount(box.text()) == kNameLength)),
                 "%s held %s and now holds %s (taken: %d)", box.name().c_str(), shown(old).c_str(),
                 shown(box.text()).c_str(), taken);
         } else if (!locked) {
             const std::string_view expected =
-                named ? forms::input::firstCharacters(text, kNameLength) : text;
+                named ? runtime::input::firstCharacters(text, kNameLength) : text;
             REQUIRE(taken && box.text() == expected, "%s holds %s after the edit (taken: %d)",
                     box.name().c_str(), shown(box.text()).c_str(), taken);
         }
@@ -329,7 +329,7 @@ public:
         event_ = "click Exit";
         auto& f1 = rig_.f1;
         auto& f2 = rig_.f2;
-        const bool taken = forms::input::click(f1.Command1);
+        const bool taken = runtime::input::click(f1.Command1);
         REQUIRE(taken && rig_.app.ended() && rig_.windows.quits == 1 &&
                     !rig_.program.kivraStart.loaded() && !f1.loaded() && !f1.visible() &&
                     !f2.loaded() && !f2.visible(),
@@ -342,12 +342,13 @@ public:
 
         event_ = "input after Exit";
         const std::string before = snapshot(rig_);
-        bool anyTaken = forms::input::click(f2.Picture1) || forms::input::click(f2.Picture2) ||
-                        forms::input::click(f1.Command1) || forms::input::click(f1.Command2) ||
-                        forms::input::click(f1.Command3) || forms::input::doubleClick(f2.Label3);
+        bool anyTaken = runtime::input::click(f2.Picture1) || runtime::input::click(f2.Picture2) ||
+                        runtime::input::click(f1.Command1) || runtime::input::click(f1.Command2) ||
+                        runtime::input::click(f1.Command3) ||
+                        runtime::input::doubleClick(f2.Label3);
         for (const Box which : {Box::Name1, Box::Name2, Box::Target, Box::Total1, Box::Total2}) {
-            anyTaken = forms::input::type(textBox(which), "7") || anyTaken;
-            anyTaken = forms::input::edit(textBox(which), "9") || anyTaken;
+            anyTaken = runtime::input::type(textBox(which), "7") || anyTaken;
+            anyTaken = runtime::input::edit(textBox(which), "9") || anyTaken;
         }
         rig_.program.kivraStart.Timer1.fire();
         if (kTrace)
@@ -358,7 +359,7 @@ public:
     }
 
 private:
-    forms::TextBox& textBox(Box which) const {
+    runtime::TextBox& textBox(Box which) const {
         switch (which) {
             case Box::Name1:
                 return rig_.f1.Text1;
@@ -458,10 +459,10 @@ private:
         REQUIRE(boxes == model_.boxes, "the dart boxes are %s, the darts thrown make %s",
                 boxes.c_str(), model_.boxes.c_str());
 
-        for (const forms::TextBox* name : {&f1.Text1, &f1.Text2}) {
-            REQUIRE(forms::input::characterCount(name->text()) <= kNameLength,
+        for (const runtime::TextBox* name : {&f1.Text1, &f1.Text2}) {
+            REQUIRE(runtime::input::characterCount(name->text()) <= kNameLength,
                     "%s holds %zu characters: %s", name->name().c_str(),
-                    forms::input::characterCount(name->text()), shown(name->text()).c_str());
+                    runtime::input::characterCount(name->text()), shown(name->text()).c_str());
         }
 
         const float left = f2.arrow.left();

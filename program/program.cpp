@@ -1,13 +1,10 @@
 #include "program/program.h"
 
-#include <cmath>
-#include <string>
-
 namespace velmora {
 
-Program::Program(forms::Application& app)
+Program::Program(runtime::Application& app)
     : kivraStart(app), form1(app), form2(app), app_(app), rules_(app, form1, form2) {
-    kivraStart.onLoad = [this] { centreSplash(); };
+    kivraStart.onLoad = [this] { rules_.centreSplash(kivraStart); };
     kivraStart.Timer1.onTimer = [this] { splashTimer(); };
 
     form1.onLoad = [this] { rules_.initialSetUp(); };
@@ -19,7 +16,7 @@ Program::Program(forms::Application& app)
 
     form2.Picture1.onClick = [this] { rules_.Throw(); };
     form2.Picture2.onClick = [this] { rules_.Retrieve(); };
-    form2.Label3.onDblClick = [this] { aboutBox(); };
+    form2.Label3.onDblClick = [this] { rules_.aboutBox(); };
 }
 
 Program::~Program() {
@@ -33,26 +30,11 @@ void Program::start() {
     kivraStart.setVisible(true);
 }
 
-void Program::centreSplash() {
-    // Each difference is rounded half to even, then halved truncating toward zero.
-    const auto half = [](double difference) {
-        return static_cast<int>(std::nearbyint(difference)) / 2;
-    };
-    const forms::Screen& screen = app_.screen();
-    kivraStart.setTop(half(static_cast<double>(screen.height()) - kivraStart.height()));
-    kivraStart.setLeft(half(static_cast<double>(screen.width()) - kivraStart.width()));
-}
-
 void Program::splashTimer() {
     // For a moment no window is loaded; the program goes on.
     app_.unload(kivraStart);
     app_.load(form1);
     form1.setVisible(true);
-}
-
-void Program::aboutBox() {
-    app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
-                forms::MsgBoxStyle::Information, "Kivra VelMora");
 }
 
 }  // namespace velmora

@@ -11,7 +11,7 @@ namespace velmora {
 // and the start-up sequence.
 class Program {
 public:
-    explicit Program(forms::Application& app);
+    explicit Program(runtime::Application& app);
     // Unloads what is still loaded, so that no view outlives the controls it shows.
     ~Program();
     Program(const Program&) = delete;
@@ -25,11 +25,9 @@ public:
     Form2 form2;
 
 private:
-    void centreSplash();
     void splashTimer();
-    void aboutBox();
 
-    forms::Application& app_;
+    runtime::Application& app_;
     Rules rules_;
 };
 

@@ -15,7 +15,7 @@
 #include "runtime/label.h"
 #include "runtime/picturebox.h"
 
-namespace forms::qt::accessible {
+namespace qt::accessible {
 
 namespace {
 
@@ -315,4 +315,4 @@ void presenceChanged(QWidget& widget, bool shown) {
     QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace forms::qt::accessible
+}  // namespace qt::accessible

@@ -4,7 +4,7 @@ class QLabel;
 class QString;
 class QWidget;
 
-namespace forms::qt::accessible {
+namespace qt::accessible {
 
 // How the windows present themselves to assistive technology, through Qt's accessibility
 // bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
@@ -35,4 +35,4 @@ void captionChanged(QLabel& label, const QString& before);
 // A control was shown or hidden: it joins or leaves what its container presents.
 void presenceChanged(QWidget& widget, bool shown);
 
-}  // namespace forms::qt::accessible
+}  // namespace qt::accessible

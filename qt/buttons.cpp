@@ -6,7 +6,9 @@
 #include "qt/widgets.h"
 #include "runtime/input.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 FrameWidget::FrameWidget(Frame& frame, QWidget* parent) : ControlWidget(frame, parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -69,4 +71,4 @@ void CommandButtonWidget::applyOwn(Property property) {
         setAccessibleName(toQString(model().caption()).remove('&'));
 }
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdio>
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 QColor toQColor(Color color, const QPalette& palette) {
     // A system colour is the window's usual one, also while the window is disabled.
@@ -88,4 +90,4 @@ QIcon toIcon(const Picture& picture) {
     return icon;
 }
 
-}  // namespace forms::qt
+}  // namespace qt

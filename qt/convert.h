@@ -15,7 +15,9 @@
 #include "runtime/geometry.h"
 #include "runtime/types.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 inline QRect toQRect(const PixelRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
@@ -36,4 +38,4 @@ QImage toImage(const char* const* xpm);
 QPixmap toPixmap(const char* const* xpm);
 QIcon toIcon(const Picture& picture);
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -12,7 +12,9 @@
 #include "qt/widgets.h"
 #include "runtime/application.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -240,4 +242,4 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     form_.app().end();
 }
 
-}  // namespace forms::qt
+}  // namespace qt

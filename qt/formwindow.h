@@ -7,7 +7,9 @@
 #include "runtime/form.h"
 #include "runtime/geometry.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 class TimerBinding;
 
@@ -48,4 +50,4 @@ private:
     bool inReach_ = false;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/application.h"
 #include "qt/convert.h"
 #include "qt/platform.h"
 #include "qt/qtruntime.h"
+#include "runtime/application.h"
 #include "runtime/random.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -171,4 +173,4 @@ int Host::exec() {
     return QApplication::exec();
 }
 
-}  // namespace forms::qt
+}  // namespace qt

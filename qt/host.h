@@ -5,11 +5,13 @@
 
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 class Application;
 }
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 struct Identity {
     std::string name;     // the application's name
@@ -39,4 +41,4 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

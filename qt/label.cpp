@@ -13,7 +13,9 @@
 #include "qt/widgets.h"
 #include "runtime/input.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -151,4 +153,4 @@ void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -12,7 +12,9 @@
 #include "runtime/geometry.h"
 #include "runtime/input.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 PictureBoxWidget::PictureBoxWidget(PictureBox& box, QWidget* parent) : ControlWidget(box, parent) {}
 
@@ -131,4 +133,4 @@ void ShapeWidget::paintEvent(QPaintEvent* /*event*/) {
     }
 }
 
-}  // namespace forms::qt
+}  // namespace qt

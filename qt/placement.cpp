@@ -1,6 +1,8 @@
 #include "qt/placement.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -25,4 +27,4 @@ PixelRect reachablePlace(const PixelRect& inside, const Margins& frame,
     return place;
 }
 
-}  // namespace forms::qt
+}  // namespace qt

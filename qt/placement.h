@@ -2,7 +2,9 @@
 
 #include "runtime/geometry.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 // Where a window's inside goes so that the player can reach the whole window, its frame
 // included, on the screen's available area: exactly where the layout puts it wherever it fits
@@ -10,4 +12,4 @@ namespace forms::qt {
 // with its title bar and its top-left corner on.
 PixelRect reachablePlace(const PixelRect& inside, const Margins& frame, const PixelRect& available);
 
-}  // namespace forms::qt
+}  // namespace qt

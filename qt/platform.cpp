@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace forms::qt {
+namespace qt {
 
 namespace {
 
@@ -53,4 +53,4 @@ void applyPlatformChoice() {
     }
 }
 
-}  // namespace forms::qt
+}  // namespace qt

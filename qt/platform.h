@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace forms::qt {
+namespace qt {
 
 // What a desktop session offers, as its environment tells it.
 struct SessionEnvironment {
@@ -28,4 +28,4 @@ PlatformChoice choosePlatform(const SessionEnvironment& session);
 // QApplication has started on it. Call once, before the QApplication is made.
 void applyPlatformChoice();
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -22,7 +22,9 @@
 // The information sign of the message boxes.
 #include "assets/information32.xpm"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 const std::vector<std::pair<QString, QStringList>> kFaces = {
     {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
@@ -153,4 +155,4 @@ int QtScreen::height() const {
     return screen != nullptr ? toTwips(screen->geometry().height()) : 0;
 }
 
-}  // namespace forms::qt
+}  // namespace qt

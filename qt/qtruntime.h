@@ -11,11 +11,13 @@
 #include "qt/textwarmup.h"
 #include "runtime/services.h"
 
-namespace forms {
+namespace runtime {
 class Control;
 }
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 class FormWindow;
 
@@ -72,4 +74,4 @@ public:
     int height() const override;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -10,7 +10,9 @@
 #include "qt/widgets.h"
 #include "runtime/input.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -99,4 +101,4 @@ void TextBoxWidget::userEdited(const QString& text) {
     }
 }
 
-}  // namespace forms::qt
+}  // namespace qt

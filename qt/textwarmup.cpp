@@ -11,7 +11,7 @@
 
 #include "qt/qtruntime.h"
 
-namespace forms::qt {
+namespace qt {
 
 namespace {
 
@@ -58,4 +58,4 @@ void TextWarmUp::run() {
     done_ = true;
 }
 
-}  // namespace forms::qt
+}  // namespace qt

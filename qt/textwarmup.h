@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace forms::qt {
+namespace qt {
 
 // The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
 // and a face (some 46 M instructions), and each face more. A splash shows no text and waits a
@@ -31,4 +31,4 @@ private:
     bool done_ = false;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

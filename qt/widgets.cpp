@@ -6,7 +6,9 @@
 #include "qt/convert.h"
 #include "runtime/geometry.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 void setColor(QWidget& widget, QPalette::ColorRole role, QColor color) {
     QPalette palette = widget.palette();
@@ -65,4 +67,4 @@ void TimerBinding::propertyChanged(Property /*property*/) {
     sync();
 }
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -15,9 +15,11 @@
 
 #include "runtime/controls.h"
 
-namespace forms::qt {
+namespace qt {
 
-// Each widget hands the user's input back to the model through forms::input. The FormWindow
+using namespace runtime;
+
+// Each widget hands the user's input back to the model through runtime::input. The FormWindow
 // that holds them drops the model's links to them before any is destroyed, and a widget never
 // touches its control once that is done.
 
@@ -187,4 +189,4 @@ private:
     QTimer qtimer_;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -4,7 +4,7 @@
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 void Application::load(Form& form) {
     if (form.loaded_ || ended_) return;
@@ -39,4 +39,4 @@ void Application::run(const Handler& handler) const {
     handler();
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -6,7 +6,7 @@
 #include "runtime/services.h"
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Form;
 
@@ -43,4 +43,4 @@ private:
     std::vector<Form*> loaded_;
 };
 
-}  // namespace forms
+}  // namespace runtime

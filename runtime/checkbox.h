@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 class CheckBox : public Control {
 public:
@@ -21,4 +21,4 @@ private:
     CheckValue value_ = CheckValue::Unchecked;
 };
 
-}  // namespace forms
+}  // namespace runtime

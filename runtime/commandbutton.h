@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 class CommandButton : public Control {
 public:
@@ -22,4 +22,4 @@ private:
     std::string caption_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -4,7 +4,7 @@
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 Control::Control(Form& form, std::string_view name, ControlKind kind)
     : form_(form), name_(name), kind_(kind) {
@@ -36,4 +36,4 @@ void Control::raise(const Handler& handler) const {
     form_.raise(handler);
 }
 
-}  // namespace forms
+}  // namespace runtime

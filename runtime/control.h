@@ -7,7 +7,7 @@
 
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Form;
 
@@ -113,4 +113,4 @@ private:
     std::optional<Color> foreColor_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -4,7 +4,7 @@
 
 #include "runtime/application.h"
 
-namespace forms {
+namespace runtime {
 
 Form::Form(Application& app, std::string_view name) : app_(app), name_(name) {}
 
@@ -97,4 +97,4 @@ void Form::raise(const Handler& handler) const {
     app_.run(handler);
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -9,7 +9,7 @@
 #include "runtime/geometry.h"
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Application;
 
@@ -116,4 +116,4 @@ private:
     FormView* view_ = nullptr;
 };
 
-}  // namespace forms
+}  // namespace runtime

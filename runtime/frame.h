@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A captioned group; controls placed in it are measured from its outer edge.
 class Frame : public Control {
@@ -18,4 +18,4 @@ private:
     std::string caption_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -5,7 +5,7 @@
 #include "runtime/form.h"
 #include "runtime/picturebox.h"
 
-namespace forms {
+namespace runtime {
 
 int toWholePixels(double twips) {
     return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
@@ -52,4 +52,4 @@ PixelRect clientRect(const Form& form) {
                        form.clientHeight());
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Control;
 class Form;
@@ -60,4 +60,4 @@ PixelRect placeInWindow(const Control& control);
 // The window's inside on the screen, as the layout places it.
 PixelRect clientRect(const Form& form);
 
-}  // namespace forms
+}  // namespace runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A transparent picture, drawn at its own size; it takes no input.
 class Image : public Control {
@@ -16,4 +16,4 @@ private:
     Picture picture_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -7,7 +7,7 @@
 #include "runtime/picturebox.h"
 #include "runtime/textbox.h"
 
-namespace forms::input {
+namespace runtime::input {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool doubleClick(Label& label) {
     return true;
 }
 
-}  // namespace forms::input
+}  // namespace runtime::input

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace forms {
+namespace runtime {
 
 class Control;
 class TextBox;
@@ -33,4 +33,4 @@ std::size_t characterCount(std::string_view text);
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 
 }  // namespace input
-}  // namespace forms
+}  // namespace runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // Shows its caption as plain text, never as markup.
 class Label : public BoxedControl {
@@ -40,4 +40,4 @@ private:
     std::string accessibleAction_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -3,7 +3,7 @@
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 void PictureBox::setBorderStyle(BorderStyle style) {
     if (style == borderStyle()) return;
@@ -13,4 +13,4 @@ void PictureBox::setBorderStyle(BorderStyle style) {
     }
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A box with a border that shows a picture from the top-left corner of its inside and can
 // hold controls of its own, measured from that corner too.
@@ -27,4 +27,4 @@ private:
     Align align_ = Align::None;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -4,7 +4,7 @@
 
 #include "runtime/services.h"
 
-namespace forms {
+namespace runtime {
 
 // Nanoseconds of the system clock.
 class SystemClock : public Clock {
@@ -29,4 +29,4 @@ private:
     std::uint64_t state_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -5,7 +5,7 @@
 
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 // The services a program asks of its platform, each small enough to fake in a test.
 
@@ -50,4 +50,4 @@ public:
     virtual void quit() = 0;
 };
 
-}  // namespace forms
+}  // namespace runtime

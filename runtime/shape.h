@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A circle's diameter is the smaller of width and height, centred in its box.
 class Shape : public Control {
@@ -29,4 +29,4 @@ private:
     Color borderColor_ = kWindowText;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,9 +1,9 @@
 #include "runtime/textbox.h"
 
-namespace forms {
+namespace runtime {
 
 void TextBox::setText(std::string text) {
     if (assign(text_, std::move(text), Property::Text)) raise(onChange);
 }
 
-}  // namespace forms
+}  // namespace runtime

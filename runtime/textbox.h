@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 class TextBox : public Control {
 public:
@@ -28,4 +28,4 @@ private:
     bool locked_ = false;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 bool Timer::running() const {
     return enabled() && interval() > 0 && form().loaded();
@@ -12,4 +12,4 @@ void Timer::fire() const {
     if (running()) raise(onTimer);
 }
 
-}  // namespace forms
+}  // namespace runtime

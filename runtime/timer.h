@@ -2,7 +2,7 @@
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // Raises Timer every Interval milliseconds while it is enabled and its form is loaded.
 // The window system keeps the time; fire() is what it calls.
@@ -22,4 +22,4 @@ private:
     int interval_ = 0;
 };
 
-}  // namespace forms
+}  // namespace runtime

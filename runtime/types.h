@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace forms {
+namespace runtime {
 
 // Colours are 0x00BBGGRR; 0x800000nn names a system colour.
 using Color = std::uint32_t;
@@ -107,4 +107,4 @@ enum class ControlKind {
     Timer
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -10,17 +10,17 @@
 #include "game/numbers.h"
 #include "runtime/input.h"
 #include "runtime/random.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
 namespace velmora {
 namespace {
 
-using forms::input::click;
-using forms::input::doubleClick;
-using forms::input::edit;
-using forms::input::type;
+using runtime::input::click;
+using runtime::input::doubleClick;
+using runtime::input::edit;
+using runtime::input::type;
 
-class TickingClock : public forms::Clock {
+class TickingClock : public runtime::Clock {
 public:
     std::uint64_t ticks() override { return now += 3; }  // many draws share a tick's worth
     std::uint64_t now = 0;
@@ -28,7 +28,7 @@ public:
 
 struct WithRealRandom {
     TickingClock clock;
-    forms::ClockSeededRandom random{clock, 7};
+    runtime::ClockSeededRandom random{clock, 7};
 };
 
 // The whole program with the real generator.
@@ -96,8 +96,8 @@ TEST(MatchRun, HundredThousandRandomEventsKeepTheMatchConsistent) {
         } else if (choice < 72000) {
             doubleClick(f2.Label3);
         } else {
-            forms::TextBox* boxes[] = {&f1.Text1, &f1.Text2, &f1.Text3, &f1.Text5, &f1.Text6};
-            forms::TextBox& box = *boxes[std::uniform_int_distribution<int>(0, 4)(gen)];
+            runtime::TextBox* boxes[] = {&f1.Text1, &f1.Text2, &f1.Text3, &f1.Text5, &f1.Text6};
+            runtime::TextBox& box = *boxes[std::uniform_int_distribution<int>(0, 4)(gen)];
             const std::string text = randomText(gen);
             if (choice < 86000)
                 edit(box, text);
@@ -116,8 +116,8 @@ TEST(MatchRun, HundredThousandRandomEventsKeepTheMatchConsistent) {
         const std::string& player = f2.player.caption();
         ASSERT_TRUE(player == "1" || player == "2") << player;
         ASSERT_EQ(testing_support::dartBoxes(f1), expectedBoxes);
-        ASSERT_LE(forms::input::characterCount(f1.Text1.text()), 8u);
-        ASSERT_LE(forms::input::characterCount(f1.Text2.text()), 8u);
+        ASSERT_LE(runtime::input::characterCount(f1.Text1.text()), 8u);
+        ASSERT_LE(runtime::input::characterCount(f1.Text2.text()), 8u);
         ASSERT_FALSE(f2.player.visible());
         ASSERT_FALSE(f2.goes.visible());
         ASSERT_FALSE(rig.app.ended());

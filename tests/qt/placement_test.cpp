@@ -5,7 +5,9 @@
 
 #include "qt/placement.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 namespace {
 
 struct Case {
@@ -59,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, Placement, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace forms::qt
+}  // namespace qt

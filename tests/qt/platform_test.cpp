@@ -5,7 +5,7 @@
 
 #include "qt/platform.h"
 
-namespace forms::qt {
+namespace qt {
 namespace {
 
 struct Case {
@@ -53,4 +53,4 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Platform, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace forms::qt
+}  // namespace qt

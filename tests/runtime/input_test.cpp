@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -125,4 +125,4 @@ TEST(Characters, CountAndCut) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

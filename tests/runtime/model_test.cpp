@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -135,4 +135,4 @@ TEST_F(Runtime, OuterGeometryIncludesTheBorder) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

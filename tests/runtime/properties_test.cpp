@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -246,4 +246,4 @@ INSTANTIATE_TEST_SUITE_P(WindowKind, LayoutOnly, ::testing::ValuesIn(kLayoutOnly
                          rowName<Refused>);
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

@@ -5,9 +5,9 @@
 #include <array>
 #include <set>
 
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 TEST(ClockSeededRandom, ValuesLieInZeroToOneAndCoverTheRange) {
@@ -47,4 +47,4 @@ TEST(ClockSeededRandom, TheClockChangesTheSequence) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

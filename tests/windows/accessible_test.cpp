@@ -75,15 +75,15 @@ struct Accessible : ::testing::Test {
         heard = nullptr;
     }
 
-    QAccessibleInterface& of(const forms::Control& control) const {
+    QAccessibleInterface& of(const runtime::Control& control) const {
         return *QAccessible::queryAccessibleInterface(&game->widget(control));
     }
-    QAccessibleInterface& of(const forms::Form& form) const {
+    QAccessibleInterface& of(const runtime::Form& form) const {
         return *QAccessible::queryAccessibleInterface(&game->window(form));
     }
     void start() {
-        forms::input::type(game->form1.Text1, "Ann");
-        ASSERT_TRUE(forms::input::click(game->form1.Command2));
+        runtime::input::type(game->form1.Text1, "Ann");
+        ASSERT_TRUE(runtime::input::click(game->form1.Command2));
     }
     // Runs an action as an assistive technology asks for it, and lets it take effect.
     static void act(QAccessibleInterface& iface, const QString& action) {
@@ -110,7 +110,7 @@ struct Accessible : ::testing::Test {
 
 struct Presented {
     const char* name;
-    std::function<const forms::Control&(Rendered&)> control;
+    std::function<const runtime::Control&(Rendered&)> control;
     QAccessible::Role role;
     const char* accessibleName;
 };
@@ -129,31 +129,31 @@ TEST_P(Presents, ARoleAndAShortName) {
 }
 
 const Presented kPresented[] = {
-    {"Throw", [](Rendered& r) -> const forms::Control& { return r.form2.Picture1; },
+    {"Throw", [](Rendered& r) -> const runtime::Control& { return r.form2.Picture1; },
      QAccessible::Button, "Throw"},
-    {"Retrieve", [](Rendered& r) -> const forms::Control& { return r.form2.Picture2; },
+    {"Retrieve", [](Rendered& r) -> const runtime::Control& { return r.form2.Picture2; },
      QAccessible::Button, "Retrieve"},
-    {"Dartboard", [](Rendered& r) -> const forms::Control& { return r.form2.Label3; },
+    {"Dartboard", [](Rendered& r) -> const runtime::Control& { return r.form2.Label3; },
      QAccessible::Graphic, "Dartboard"},
-    {"Points", [](Rendered& r) -> const forms::Control& { return r.form2.txtScore; },
+    {"Points", [](Rendered& r) -> const runtime::Control& { return r.form2.txtScore; },
      QAccessible::StaticText, "Points"},
-    {"Comment", [](Rendered& r) -> const forms::Control& { return r.form2.txtwell; },
+    {"Comment", [](Rendered& r) -> const runtime::Control& { return r.form2.txtwell; },
      QAccessible::StaticText, "Comment"},
-    {"ControlPanel", [](Rendered& r) -> const forms::Control& { return r.form2.Frame1; },
+    {"ControlPanel", [](Rendered& r) -> const runtime::Control& { return r.form2.Frame1; },
      QAccessible::Grouping, "Control Panel"},
-    {"ThrowCaption", [](Rendered& r) -> const forms::Control& { return r.form2.Label2; },
+    {"ThrowCaption", [](Rendered& r) -> const runtime::Control& { return r.form2.Label2; },
      QAccessible::StaticText, "Throw:"},
-    {"Banner", [](Rendered& r) -> const forms::Control& { return r.form1.lblGo; },
+    {"Banner", [](Rendered& r) -> const runtime::Control& { return r.form1.lblGo; },
      QAccessible::StaticText, "Turn"},
-    {"FirstDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check1; },
+    {"FirstDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check1; },
      QAccessible::CheckBox, "First dart"},
-    {"SecondDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check2; },
+    {"SecondDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check2; },
      QAccessible::CheckBox, "Second dart"},
-    {"ThirdDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check3; },
+    {"ThirdDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check3; },
      QAccessible::CheckBox, "Third dart"},
-    {"Exit", [](Rendered& r) -> const forms::Control& { return r.form1.Command1; },
+    {"Exit", [](Rendered& r) -> const runtime::Control& { return r.form1.Command1; },
      QAccessible::Button, "Exit"},
-    {"PlayerOneName", [](Rendered& r) -> const forms::Control& { return r.form1.Text1; },
+    {"PlayerOneName", [](Rendered& r) -> const runtime::Control& { return r.form1.Text1; },
      QAccessible::EditableText, "Player 1 name"},
 };
 
@@ -194,8 +194,8 @@ void walk(QAccessibleInterface& parent, std::vector<QAccessibleInterface*>& foun
 }
 
 TEST_F(Accessible, TheTreeHoldsOnlyWhatAPlayerReadsOrUsesAllNamed) {
-    for (const forms::Form* form :
-         {static_cast<forms::Form*>(&game->form1), static_cast<forms::Form*>(&game->form2)}) {
+    for (const runtime::Form* form :
+         {static_cast<runtime::Form*>(&game->form1), static_cast<runtime::Form*>(&game->form2)}) {
         std::vector<QAccessibleInterface*> tree;
         walk(of(*form), tree);
         std::vector<QString> names;
@@ -267,12 +267,12 @@ TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
     EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
 
     game->random.values = {ScriptedRandom::forDraw(20, 20), ScriptedRandom::forDraw(7, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(textOf(of(game->form2.txtScore)), "20");
     EXPECT_EQ(textOf(of(game->form2.txtwell)), "Well Done!");
     EXPECT_EQ(of(game->form2.txtScore).text(QAccessible::Name), "Points");
-    forms::input::click(game->form2.Picture2);
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture2);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(textOf(of(game->form2.txtScore)), "7");
     EXPECT_EQ(textOf(of(game->form2.txtwell)), "");
 
@@ -292,7 +292,7 @@ TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
 
     // Start again writes the same banner: an equal text tells nobody.
     game->form1.Command2.setEnabled(true);
-    forms::input::click(game->form1.Command2);
+    runtime::input::click(game->form1.Command2);
     EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
 }
 
@@ -319,7 +319,7 @@ TEST_F(Accessible, TheDartBoxesSayCheckedAndWhenThatChanges) {
     start();
     EXPECT_TRUE(of(game->form1.Check1).state().checked);
     game->random.values = {ScriptedRandom::forDraw(5, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_FALSE(of(game->form1.Check1).state().checked);
     EXPECT_TRUE(of(game->form1.Check2).state().checked);
     const std::vector<Heard> changes = heardFrom("Check1", QAccessible::StateChanged);
@@ -332,12 +332,12 @@ TEST_F(Accessible, AHiddenPictureLeavesThePanelAndComesBackWhenShown) {
     QAccessibleInterface& panel = of(game->form2.Frame1);
     QAccessibleInterface& throwButton = of(game->form2.Picture1);
     game->random.values = {ScriptedRandom::forDraw(5, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(panel.indexOfChild(&throwButton), -1);
     EXPECT_EQ(panel.childCount(), 3);
     EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectDestroyed).size(), 1u);
 
-    forms::input::click(game->form2.Picture2);
+    runtime::input::click(game->form2.Picture2);
     EXPECT_EQ(panel.indexOfChild(&throwButton), 2);
     EXPECT_EQ(panel.indexOfChild(&of(game->form2.Picture2)), -1);
     EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectCreated).size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(Accessible, AHiddenPictureLeavesThePanelAndComesBackWhenShown) {
 
 struct Edit {
     const char* name;
-    std::function<forms::TextBox&(Rendered&)> box;
+    std::function<runtime::TextBox&(Rendered&)> box;
     QString written;
     std::string taken;  // what the model holds afterwards, and the box shows
 };
@@ -359,7 +359,7 @@ struct EditableText : Accessible, ::testing::WithParamInterface<Edit> {};
 
 TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
     const Edit& row = GetParam();
-    forms::TextBox& box = row.box(*game);
+    runtime::TextBox& box = row.box(*game);
     QAccessibleInterface& iface = of(box);
     iface.editableTextInterface()->replaceText(0, iface.textInterface()->characterCount(),
                                                row.written);
@@ -368,11 +368,11 @@ TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
 }
 
 const Edit kEdits[] = {
-    {"AName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
-    {"ANameCutAtEight", [](Rendered& r) -> forms::TextBox& { return r.form1.Text2; }, "Alexandra",
+    {"AName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
+    {"ANameCutAtEight", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text2; }, "Alexandra",
      "Alexandr"},
-    {"TheTarget", [](Rendered& r) -> forms::TextBox& { return r.form1.Text3; }, "60", "60"},
-    {"ALockedScoreRefuses", [](Rendered& r) -> forms::TextBox& { return r.form1.Text5; }, "99",
+    {"TheTarget", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text3; }, "60", "60"},
+    {"ALockedScoreRefuses", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text5; }, "99",
      "0"},
 };
 

@@ -42,8 +42,8 @@ int misses(const QImage& image, QPoint origin) {
 
 struct Flight : ::testing::Test, Rendered {
     void SetUp() override {
-        forms::input::type(form1.Text1, "Ann");
-        ASSERT_TRUE(forms::input::click(form1.Command2));
+        runtime::input::type(form1.Text1, "Ann");
+        ASSERT_TRUE(runtime::input::click(form1.Command2));
         QApplication::processEvents();
     }
 };

@@ -25,7 +25,7 @@ struct Card : ::testing::Test, Rendered {
         card.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
     }
-    QLineEdit& box(forms::TextBox& text) { return static_cast<QLineEdit&>(widget(text)); }
+    QLineEdit& box(runtime::TextBox& text) { return static_cast<QLineEdit&>(widget(text)); }
 };
 
 TEST_F(Card, TheCardOpensWithTheFocusInTheFirstName) {
@@ -94,7 +94,7 @@ TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
 }
 
 TEST_F(Card, TheScoreBoxesTakeTheFocusButRefuseTyping) {
-    for (forms::TextBox* score : {&form1.Text5, &form1.Text6}) {
+    for (runtime::TextBox* score : {&form1.Text5, &form1.Text6}) {
         SCOPED_TRACE(score->name());
         box(*score).setFocus();
         EXPECT_TRUE(box(*score).hasFocus());
@@ -119,9 +119,10 @@ TEST_F(Card, TypingATargetRunsNoRuleButTheNextWinCheckReadsIt) {
 }
 
 TEST_F(Card, TabVisitsTheControlsInOrder) {
-    const forms::Control* order[] = {&form1.Text2, &form1.Text3,    &form1.Command2, &form1.Text5,
-                                     &form1.Text6, &form1.Command1, &form1.Command3, &form1.Text1};
-    for (const forms::Control* next : order) {
+    const runtime::Control* order[] = {&form1.Text2,    &form1.Text3, &form1.Command2,
+                                       &form1.Text5,    &form1.Text6, &form1.Command1,
+                                       &form1.Command3, &form1.Text1};
+    for (const runtime::Control* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), &widget(*next)) << next->name();
     }
@@ -201,8 +202,8 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
         button = box->buttons().value(0)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    forms::qt::QtMessageBox().show("<b>Ann</b> is the winner!", forms::MsgBoxStyle::Information,
-                                   "VelMora Winner");
+    qt::QtMessageBox().show("<b>Ann</b> is the winner!", runtime::MsgBoxStyle::Information,
+                            "VelMora Winner");
     EXPECT_EQ(title, "VelMora Winner");
     EXPECT_EQ(text, "<b>Ann</b> is the winner!");
     // The information sign: white on a blue disc.
@@ -217,11 +218,11 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
 
 TEST(Accessibility, EveryControlAUserActsOnHasAName) {
     Rendered r;
-    const forms::Control* acted[] = {&r.form1.Text1,    &r.form1.Text2,    &r.form1.Text3,
-                                     &r.form1.Text5,    &r.form1.Text6,    &r.form1.Command1,
-                                     &r.form1.Command2, &r.form1.Command3, &r.form2.Picture1,
-                                     &r.form2.Picture2, &r.form2.Label3};
-    for (const forms::Control* control : acted) {
+    const runtime::Control* acted[] = {&r.form1.Text1,    &r.form1.Text2,    &r.form1.Text3,
+                                       &r.form1.Text5,    &r.form1.Text6,    &r.form1.Command1,
+                                       &r.form1.Command2, &r.form1.Command3, &r.form2.Picture1,
+                                       &r.form2.Picture2, &r.form2.Label3};
+    for (const runtime::Control* control : acted) {
         EXPECT_FALSE(r.widget(*control).accessibleName().isEmpty()) << control->name();
     }
     EXPECT_EQ(r.widget(r.form1.Command1).accessibleName(), "Exit");
@@ -250,7 +251,7 @@ TEST(CloseBox, OfEitherWindowEndsTheGameAtOnce) {
 TEST(Splash, IsABorderlessCentredWindowWithoutATaskBarButton) {
     testing_support::Unstarted game;
     Program& program = game.program;
-    forms::qt::QtWindowSystem& windows = game.windows;
+    qt::QtWindowSystem& windows = game.windows;
     program.start();
     QWidget& splash = *windows.windowFor(program.kivraStart);
     EXPECT_TRUE(splash.isVisible());

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             qputenv("QT_SCALE_FACTOR", argv[i] + std::strlen(kScale));
     }
     QApplication app(argc, argv);
-    forms::qt::setUpToolkit(app);
+    qt::setUpToolkit(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
