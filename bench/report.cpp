@@ -1,3 +1,4 @@
+// The table of figures, printed and as Markdown, with the floors beside the game.
 #include "report.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The measured runs: the game and the floors started, watched, played, left idle and ended.
 #include "runs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The bench's runs and the figures they gather.
 #pragma once
 
 // The measurements: runs of the game and of the two floors, taking turns, each started,

@@ -1,3 +1,5 @@
+// The bench's X client over xcb: map events stamped on a thread of their own, input through
+// XTest, pixels and window properties.
 #include "xclient.h"
 
 #include <xcb/xtest.h>

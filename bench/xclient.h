@@ -1,3 +1,4 @@
+// The X client the bench watches and drives the programs with.
 #pragma once
 
 // The bench's X client: a thread that stamps the windows' map events as the server sends them,

@@ -1,3 +1,4 @@
+// The match rules: each handler a straight sequence of property reads and writes.
 #include "game/rules.h"
 
 #include <algorithm>

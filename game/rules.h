@@ -1,3 +1,4 @@
+// The match rules as event handlers of the status card, the board and the splash.
 #pragma once
 
 #include "game/identity.h"

@@ -1,3 +1,4 @@
+// The wiring of every event to its rule, and the start-up sequence.
 #include "program/program.h"
 
 namespace velmora {

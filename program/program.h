@@ -1,3 +1,4 @@
+// The whole game on a forms run time: its windows, its rules and the start-up.
 #pragma once
 
 #include "game/rules.h"

@@ -1,3 +1,4 @@
+// The interfaces assistive technology reads: windows, frames, labels and picture boxes.
 #include "qt/accessible.h"
 
 #include <QAccessible>

@@ -1,3 +1,5 @@
+// How the windows present themselves to assistive technology, and the events that tell it of
+// changes.
 #pragma once
 
 class QLabel;

@@ -1,3 +1,4 @@
+// Colours, fonts and pictures of the model turned into Qt's: our own reader of our XPM.
 #include "qt/convert.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// The model's values as Qt's: rectangles, texts, colours, fonts, pictures and icons.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,5 @@
+// A form's top-level window: building its widgets, its kind of window, its place on screen,
+// showing and closing it.
 #include "qt/formwindow.h"
 
 #include <QCloseEvent>

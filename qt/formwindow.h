@@ -1,3 +1,4 @@
+// The top-level window of a form, the form's view.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,5 @@
+// Starting Qt for the game: the platform's start-up messages held back, one line when no
+// display can be reached, the real services.
 #include "qt/host.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The game's host on Qt: the toolkit, the real services and the event loop.
 #pragma once
 
 #include <memory>

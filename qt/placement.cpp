@@ -1,3 +1,4 @@
+// Where a window goes to stay within the player's reach.
 #include "qt/placement.h"
 
 namespace qt {

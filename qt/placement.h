@@ -1,3 +1,4 @@
+// The window's place that keeps all of it, frame included, on the screen's available area.
 #pragma once
 
 #include "runtime/geometry.h"

@@ -1,3 +1,4 @@
+// Choosing the Qt platform from the session's environment.
 #include "qt/platform.h"
 
 #include <QCoreApplication>

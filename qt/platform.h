@@ -1,3 +1,4 @@
+// Which Qt platform a session leads to, X or Wayland, and the note said about it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The services on Qt: the window system, the message box and the screen; the toolkit's set-up.
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>

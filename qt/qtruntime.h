@@ -1,3 +1,4 @@
+// The services the model asks of its platform, made with Qt: windows, message boxes, the screen.
 #pragma once
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Loading, unloading and ending, and every handler run through one guard.
 #include "runtime/application.h"
 
 #include <algorithm>

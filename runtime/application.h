@@ -1,3 +1,4 @@
+// The forms run time as the program sees it, and the services it is given.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The check box control: a caption and a value.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// The command button control: a caption with its access key, and Click.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// A control's registration with its form, its place, and telling its view.
 #include "runtime/control.h"
 
 #include <stdexcept>

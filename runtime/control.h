@@ -1,3 +1,5 @@
+// What every control shares (name, form, container, place, visibility, enabling, accessible
+// name, view), the view's interface, and the base of controls that paint their own box.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Every control kind and the form, for the window declarations.
 #pragma once
 
 // Everything a window declaration needs.

@@ -1,3 +1,4 @@
+// A form's properties, its outer geometry from the frame its view reports, and its handlers.
 #include "runtime/form.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// A window and its controls, and the interface of its view.
 #pragma once
 
 #include <optional>

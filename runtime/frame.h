@@ -1,3 +1,4 @@
+// The frame control: a captioned group.
 #pragma once
 
 #include "runtime/control.h"

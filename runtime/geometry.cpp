@@ -1,3 +1,4 @@
+// Twips to whole pixels, and where each control lies in its container and its window.
 #include "runtime/geometry.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Where the layouts put things in pixels: every conversion between twips and pixels.
 #pragma once
 
 #include "runtime/types.h"

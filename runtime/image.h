@@ -1,3 +1,4 @@
+// The image control: a transparent picture.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// The user's input as the model takes it: typing, edits, clicks, double clicks.
 #include "runtime/input.h"
 
 #include "runtime/application.h"

@@ -1,3 +1,4 @@
+// The one road by which a user's input reaches the model, and counting characters.
 #pragma once
 
 #include <string>

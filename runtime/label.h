@@ -1,3 +1,4 @@
+// The label control: a plain-text caption, its looks, and DblClick.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// The picture box control: a bordered picture that may hold controls, and Click.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// The system clock and the SplitMix64 generator.
 #include "runtime/random.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The real generator and the clock it is seeded from.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The services a program asks of its platform: message box, clock, generator, screen, windows.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The shape control: a rectangle or a circle, filled and bordered.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// A text box's text: a changed one raises Change inside the write.
 #include "runtime/textbox.h"
 
 namespace runtime {

@@ -1,3 +1,4 @@
+// The text box control: its text, MaxLength, Locked, and Change.
 #pragma once
 
 #include "runtime/control.h"

@@ -1,3 +1,4 @@
+// When a timer runs, and its Timer event.
 #include "runtime/timer.h"
 
 #include "runtime/form.h"

@@ -1,3 +1,4 @@
+// The timer control: an interval and the Timer event.
 #pragma once
 
 #include "runtime/control.h"

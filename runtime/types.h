@@ -1,3 +1,5 @@
+// The model's values: colours, pictures, fonts, the layouts' named codes, and the names of the
+// properties a view is told of.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The status card's layout table and properties.
 #include "windows/form1.h"
 
 #include "windows/layout.h"

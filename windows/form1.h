@@ -1,3 +1,4 @@
+// The status card (Form1): names, target, totals, dart boxes and the buttons.
 #pragma once
 
 #include "runtime/controls.h"

@@ -1,3 +1,4 @@
+// The board's layout table and properties.
 #include "windows/form2.h"
 
 #include "windows/layout.h"

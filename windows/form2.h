@@ -1,3 +1,4 @@
+// The board (Form2): the target, the dart, Throw and Retrieve, the scoreboard.
 #pragma once
 
 #include "runtime/controls.h"

@@ -1,3 +1,4 @@
+// The splash's layout table and properties.
 #include "windows/kivrastart.h"
 
 #include "windows/layout.h"

@@ -1,3 +1,4 @@
+// The splash (KivraStart): the maker's logo for a second.
 #pragma once
 
 #include "runtime/controls.h"

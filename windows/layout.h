@@ -1,3 +1,4 @@
+// A row of a window's layout table, and placing the rows.
 #pragma once
 
 #include <initializer_list>

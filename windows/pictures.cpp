@@ -1,3 +1,4 @@
+// The pictures from their XPM sources in assets/.
 #include "windows/pictures.h"
 
 // XPM images are C arrays: each file defines one static array.

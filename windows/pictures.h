@@ -1,3 +1,4 @@
+// The game's pictures, compiled in.
 #pragma once
 
 #include "runtime/types.h"

@@ -1,3 +1,4 @@
+// Every rule headless: the throw, retrieve, set-up, Start, Reset, Exit and the win check.
 #include "game/rules.h"
 
 #include <gtest/gtest.h>

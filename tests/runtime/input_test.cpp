@@ -1,3 +1,4 @@
+// The one road of input: what is taken, what is refused, and typing cut at MaxLength.
 #include "runtime/input.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The model itself: loading, unloading, ending, timers, outer geometry and handlers.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The real generator: its range, and re-seeds within one clock tick.
 #include "runtime/random.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The fakes of the services (scripted generator, fake screen and window system) and the whole
+// program on the model, for the headless tests and the fuzzers.
 #pragma once
 
 #include <deque>

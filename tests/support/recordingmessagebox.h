@@ -1,3 +1,4 @@
+// A message box that records what it was asked to show instead of showing it.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The whole game in real widgets on the offscreen platform, and what the rendered tests count
+// and grab.
 #pragma once
 
 #include <QApplication>
