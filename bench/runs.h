@@ -27,6 +27,7 @@ struct Options {
     int throws = 5;
     int pollUs = 250;
     double timeoutS = 20;
+    unsigned seed = 20261225;  // of the order the programs take turns in
 };
 
 struct Figures {
