@@ -118,6 +118,8 @@ std::pair<XEvent, WindowInfo> Runs::nextMap(const Child& c, std::size_t& cursor,
         ev->window = display_.clientOf(ev->window);
         const WindowInfo info = display_.info(ev->window);
         if (!info.ok) continue;
+        // A window manager's own windows (openbox's, with no pid and no title) are no one's.
+        if (info.pid == 0 && info.title.empty()) continue;
         if (info.pid != 0 && info.pid != static_cast<std::uint32_t>(c.pid)) continue;
         return {*ev, info};
     }
@@ -155,7 +157,8 @@ std::vector<Runs::Shown> Runs::laterWindows(const Child& c, std::size_t& cursor,
             const xcb_window_t window = display_.clientOf(ev->window);
             if (window == first) continue;
             const WindowInfo info = display_.info(window);
-            if (!info.ok || (info.pid != 0 && info.pid != static_cast<std::uint32_t>(c.pid)))
+            if (!info.ok || (info.pid == 0 && info.title.empty()) ||
+                (info.pid != 0 && info.pid != static_cast<std::uint32_t>(c.pid)))
                 continue;
             const auto it = std::find(titles.begin(), titles.end(), info.title);
             if (it == titles.end()) {
