@@ -1,16 +1,17 @@
-// Who the game says it is: its name, maker, version, desktop entry and contact address, as
-// the project is configured (game/config.h.in).
+// Who the game says it is (its name, maker, shown version, desktop entry and contact address),
+// from the configuration the build generates from game/config.h.in.
 #pragma once
+
+#include "game/config.h"
 
 namespace velmora {
 
-extern const char* const kName;
-extern const char* const kMaker;
-// As the program shows it.
-extern const char* const kDisplayVersion;
+inline constexpr const char* kName = "VelMora";
+inline constexpr const char* kMaker = "Kivra";
+inline constexpr const char* kDisplayVersion = VELMORA_DISPLAY_VERSION;
 // The desktop entry's name, without ".desktop".
-extern const char* const kAppId;
+inline constexpr const char* kAppId = VELMORA_APP_ID;
 // The maker's address that ends the thank-you message and the about text.
-extern const char* const kContactEmail;
+inline constexpr const char* kContactEmail = VELMORA_CONTACT_EMAIL;
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
 // The match rules as event handlers of the status card, the board and the splash.
 #pragma once
 
-#include "game/identity.h"
-
 namespace runtime {
 class Application;
 }

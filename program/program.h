@@ -1,4 +1,5 @@
-// The whole game on a forms run time: its windows, its rules and the start-up.
+// The whole game on a forms run time: its three windows, each event wired to its handler,
+// and the start-up sequence.
 #pragma once
 
 #include "game/rules.h"
@@ -8,8 +9,6 @@
 
 namespace velmora {
 
-// The whole game on a forms run time: its three windows, each event wired to its handler,
-// and the start-up sequence.
 class Program {
 public:
     explicit Program(runtime::Application& app);

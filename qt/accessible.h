@@ -1,5 +1,5 @@
-// How the windows present themselves to assistive technology, and the events that tell it of
-// changes.
+// How the windows present themselves to assistive technology, through Qt's accessibility
+// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
 #pragma once
 
 class QLabel;
@@ -8,9 +8,6 @@ class QWidget;
 
 namespace qt::accessible {
 
-// How the windows present themselves to assistive technology, through Qt's accessibility
-// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
-//
 // - A window is a frame named by its title; a frame is a panel named by its caption.
 // - A container presents its controls in reading order (by rows, then left to right), leaving
 //   out what a player never reads or acts on: hidden controls, shapes and images. The rings

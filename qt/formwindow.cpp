@@ -16,8 +16,6 @@
 
 namespace qt {
 
-using namespace runtime;
-
 namespace {
 
 Qt::WindowFlags flagsFor(const Form& form) {

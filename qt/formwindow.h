@@ -1,4 +1,4 @@
-// The top-level window of a form, the form's view.
+// The top-level window of a form, holding one widget per control: the form's view.
 #pragma once
 
 #include <QWidget>
@@ -14,7 +14,6 @@ using namespace runtime;
 
 class TimerBinding;
 
-// The top-level window of a form, holding one widget per control.
 class FormWindow final : public QWidget, public FormView {
 public:
     explicit FormWindow(Form& form);

@@ -15,21 +15,10 @@
 
 namespace qt {
 
-using namespace runtime;
-
 namespace {
 
-Qt::Alignment horizontal(Alignment alignment) {
-    switch (alignment) {
-        case Alignment::Center:
-            return Qt::AlignHCenter;
-        case Alignment::Right:
-            return Qt::AlignRight;
-        case Alignment::Left:
-            break;
-    }
-    return Qt::AlignLeft;
-}
+// By Alignment's codes: Left, Right, Center.
+constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
 
 // The smallest size a label's text shrinks to; below it no text is read anyway.
 constexpr int kSmallestPixelSize = 6;
@@ -119,7 +108,7 @@ void LabelWidget::applyOwn(Property property) {
         }
         case Property::Alignment:
         case Property::BorderStyle:
-            setAlignment(horizontal(label.alignment()) | Qt::AlignTop);
+            setAlignment(kHorizontal[static_cast<int>(label.alignment())] | Qt::AlignTop);
             if (label.borderStyle() == BorderStyle::None) {
                 setFrameStyle(QFrame::NoFrame);
             } else {

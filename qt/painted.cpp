@@ -14,8 +14,6 @@
 
 namespace qt {
 
-using namespace runtime;
-
 PictureBoxWidget::PictureBoxWidget(PictureBox& box, QWidget* parent) : ControlWidget(box, parent) {}
 
 void PictureBoxWidget::applyOwn(Property property) {

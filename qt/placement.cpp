@@ -3,8 +3,6 @@
 
 namespace qt {
 
-using namespace runtime;
-
 namespace {
 
 // The start of a window's outer span on one axis, moved the least into [area, area + room).

@@ -1,14 +1,20 @@
-// The services on Qt: the window system, the message box and the screen; the toolkit's set-up.
+// The services on Qt: the window system (with its text warm-up), the message box and the
+// screen; the toolkit's set-up.
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <xcb/xproto.h>
 
@@ -24,8 +30,6 @@
 #include "assets/information32.xpm"
 
 namespace qt {
-
-using namespace runtime;
 
 const std::vector<std::pair<QString, QStringList>> kFaces = {
     {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
@@ -50,6 +54,77 @@ void setUpToolkit(QApplication& app) {
     accessible::install();
 }
 
+// The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
+// and a face (some 46 M instructions), and each face more. A splash shows no text and waits a
+// second: the binding draws the faces the layouts use into a small image then. It runs once a
+// watched window has painted, so that window's first frame is not delayed, and only once.
+class TextWarmUp : public QObject {
+public:
+    // Warms up after the window's first paint, unless that is done or cancelled.
+    void watch(QWidget& window);
+    // The program has ended: nothing more is loaded.
+    void cancel() { cancelled_ = true; }
+    bool done() const { return done_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run();
+
+    bool scheduled_ = false;
+    bool cancelled_ = false;
+    bool done_ = false;
+};
+
+// What any window may show: figures and letters.
+const char* const kSample = "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!";
+
+void TextWarmUp::watch(QWidget& window) {
+    if (!done_ && !cancelled_) window.installEventFilter(this);
+}
+
+bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
+    if (done_ || cancelled_) {
+        watched->removeEventFilter(this);
+    } else if (event->type() == QEvent::Paint && !scheduled_) {
+        // Once this paint has gone to the screen: the event loop flushes it first.
+        scheduled_ = true;
+        QTimer::singleShot(0, this, [this] { run(); });
+    }
+    return false;
+}
+
+void TextWarmUp::run() {
+    if (done_ || cancelled_) return;
+    // The default face and every face the layouts name, plain and bold: each is a file of its
+    // own. Shaping the text lays it out with HarfBuzz and puts its glyphs in the glyph cache.
+    std::vector<QFont> fonts{QApplication::font()};
+    for (const auto& face : kFaces) {
+        QFont font = QApplication::font();
+        font.setFamily(face.first);
+        fonts.push_back(font);
+    }
+    const QString sample = QString::fromLatin1(kSample);
+    for (QFont font : fonts) {
+        for (const bool bold : {false, true}) {
+            font.setBold(bold);
+            QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
+        }
+    }
+    done_ = true;
+}
+
+QtWindowSystem::QtWindowSystem(std::function<void()> quit)
+    : quit_(std::move(quit)), textWarmUp_(std::make_unique<TextWarmUp>()) {}
+
+bool QtWindowSystem::textReady() const {
+    return textWarmUp_->done();
+}
+
 QtWindowSystem::~QtWindowSystem() {
     for (auto& [form, window] : windows_) delete window;
 }
@@ -59,7 +134,7 @@ void QtWindowSystem::attach(Form& form) {
     auto* window = new FormWindow(form);
     windows_[&form] = window;
     window->bind();
-    textWarmUp_.watch(*window);
+    textWarmUp_->watch(*window);
 }
 
 void QtWindowSystem::detach(Form& form) {
@@ -75,7 +150,7 @@ void QtWindowSystem::detach(Form& form) {
 
 void QtWindowSystem::quit() {
     // An ended program loads nothing more.
-    textWarmUp_.cancel();
+    textWarmUp_->cancel();
     quit_();
 }
 

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "qt/textwarmup.h"
 #include "runtime/services.h"
 
 namespace runtime {
@@ -21,6 +20,7 @@ namespace qt {
 using namespace runtime;
 
 class FormWindow;
+class TextWarmUp;
 
 // The faces the layouts ask for, each with what stands in for it here, in order of preference.
 extern const std::vector<std::pair<QString, QStringList>> kFaces;
@@ -32,8 +32,7 @@ void setUpToolkit(QApplication& app);
 class QtWindowSystem : public WindowSystem {
 public:
     // What ending the program does once every window is gone: by default, leave the event loop.
-    explicit QtWindowSystem(std::function<void()> quit = [] { QCoreApplication::exit(0); })
-        : quit_(std::move(quit)) {}
+    explicit QtWindowSystem(std::function<void()> quit = [] { QCoreApplication::exit(0); });
     ~QtWindowSystem() override;
     QtWindowSystem(const QtWindowSystem&) = delete;
     QtWindowSystem& operator=(const QtWindowSystem&) = delete;
@@ -41,7 +40,7 @@ public:
     void detach(Form& form) override;
     void quit() override;
     // Whether the text machinery has been loaded, while the first window waited.
-    bool textReady() const { return textWarmUp_.done(); }
+    bool textReady() const;
 
     // The window of a loaded form and the widget of one of its controls, or nullptr.
     FormWindow* windowFor(const Form& form) const;
@@ -50,7 +49,7 @@ public:
 private:
     std::function<void()> quit_;
     std::unordered_map<const Form*, FormWindow*> windows_;
-    TextWarmUp textWarmUp_;
+    std::unique_ptr<TextWarmUp> textWarmUp_;
 };
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box

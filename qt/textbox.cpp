@@ -12,8 +12,6 @@
 
 namespace qt {
 
-using namespace runtime;
-
 namespace {
 
 int characters(const QString& text) {

@@ -1,4 +1,6 @@
-// Where the layouts put things in pixels: every conversion between twips and pixels.
+// Where the layouts put things on a screen of 15 twips to the pixel, and every conversion
+// between the two. The binding places its widgets by these, and the layout file the end-to-end
+// test and the benchmark read is written from them: one source for where every control is.
 #pragma once
 
 #include "runtime/types.h"
@@ -8,10 +10,6 @@ namespace runtime {
 class Control;
 class Form;
 class PictureBox;
-
-// Where the layouts put things on a screen of 15 twips to the pixel. The binding places its
-// widgets by these, and the layout file the end-to-end test and the benchmark read is written
-// from them, so there is one source for where every control is.
 
 struct PixelRect {
     int x = 0;

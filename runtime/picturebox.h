@@ -1,7 +1,7 @@
 // The picture box control: a bordered picture that may hold controls, and Click.
 #pragma once
 
-#include "runtime/control.h"
+#include "runtime/form.h"
 
 namespace runtime {
 
@@ -13,7 +13,13 @@ public:
         : BoxedControl(form, name, ControlKind::PictureBox, BorderStyle::FixedSingle) {}
 
     // The border is where the inside begins: the controls the box holds move with it.
-    void setBorderStyle(BorderStyle style);
+    void setBorderStyle(BorderStyle style) {
+        if (style == borderStyle()) return;
+        BoxedControl::setBorderStyle(style);
+        for (const Control* control : form().controls()) {
+            if (control->container() == this) control->containerMoved();
+        }
+    }
 
     Picture picture() const { return picture_; }
     void setPicture(Picture picture) { assign(picture_, picture, Property::Picture); }

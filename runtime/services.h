@@ -1,4 +1,5 @@
-// The services a program asks of its platform: message box, clock, generator, screen, windows.
+// The services a program asks of its platform (message box, clock, generator, screen, windows),
+// each small enough to fake in a test.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 
 namespace runtime {
 
-// The services a program asks of its platform, each small enough to fake in a test.
 
 class MessageBox {
 public:

@@ -12,7 +12,9 @@ public:
     const std::string& text() const { return text_; }
     // A write that changes the text raises Change before it returns; an equal write raises
     // nothing. The program's own writes are not bound by MaxLength or Locked.
-    void setText(std::string text);
+    void setText(std::string text) {
+        if (assign(text_, std::move(text), Property::Text)) raise(onChange);
+    }
 
     // The most characters a user may type; 0 for no limit.
     int maxLength() const { return maxLength_; }

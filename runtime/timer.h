@@ -1,7 +1,7 @@
 // The timer control: an interval and the Timer event.
 #pragma once
 
-#include "runtime/control.h"
+#include "runtime/form.h"
 
 namespace runtime {
 
@@ -16,8 +16,10 @@ public:
 
     Handler onTimer;
     // Does nothing unless the timer is running: enabled, a non-zero interval, its form loaded.
-    void fire() const;
-    bool running() const;
+    void fire() const {
+        if (running()) raise(onTimer);
+    }
+    bool running() const { return enabled() && interval() > 0 && form().loaded(); }
 
 private:
     int interval_ = 0;

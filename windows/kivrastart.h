@@ -1,11 +1,10 @@
-// The splash (KivraStart): the maker's logo for a second.
+// The splash (KivraStart): the maker's logo, borderless, centred on the screen for one second.
 #pragma once
 
 #include "runtime/controls.h"
 
 namespace velmora {
 
-// The splash: the maker's logo, borderless, centred on the screen for one second.
 class KivraStart : public runtime::Form {
 public:
     explicit KivraStart(runtime::Application& app);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "game/identity.h"
 #include "runtime/input.h"
 #include "tests/support/headless.h"
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/identity.h"
 #include "game/rules.h"
 #include "rendered.h"
 
