@@ -20,10 +20,12 @@ need_packages() {
         fi
     fi
     echo "velmora: installing ${missing[*]}" >&2
-    if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; then
+    # Another apt (a desktop's own updates) may hold the lock for a while: wait for it.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    if ! "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
         # A fresh machine may have no package lists yet.
-        "${sudo[@]}" apt-get update &&
-            "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" || {
+        "${sudo[@]}" "${apt[@]}" update &&
+            "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}" || {
             echo "velmora: could not install ${missing[*]}; install them by hand and try again." >&2
             return 1
         }
