@@ -315,6 +315,23 @@ TEST_F(Accessible, TheBannerSaysWhereEachCharacterIs) {
     EXPECT_EQ(text.offsetAtPoint(onScreen.bottomRight() + QPoint(5, 5)), -1);
 }
 
+// The scoreboard draws its points in the middle of its border: a reader finds them there too,
+// from the same layout, not at the top where the label's box begins.
+TEST_F(Accessible, TheScoreboardSaysWhereItsPointsAreDrawn) {
+    start();
+    game->random.values = {ScriptedRandom::forDraw(14, 20)};
+    runtime::input::click(game->form2.Picture1);
+    QApplication::processEvents();
+    QAccessibleTextInterface& text = *of(game->form2.txtScore).textInterface();
+    ASSERT_EQ(text.characterCount(), 2);
+    QWidget& board = game->widget(game->form2.txtScore);
+    const QRect onScreen(board.mapToGlobal(QPoint(0, 0)), board.size());
+    const QRect first = text.characterRect(0);
+    EXPECT_TRUE(onScreen.contains(first));
+    EXPECT_LE(std::abs(first.center().y() - onScreen.center().y()), 2)
+        << first.center().y() << " against " << onScreen.center().y();
+}
+
 TEST_F(Accessible, TheDartBoxesSayCheckedAndWhenThatChanges) {
     start();
     EXPECT_TRUE(of(game->form1.Check1).state().checked);
