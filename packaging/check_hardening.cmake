@@ -1,43 +1,46 @@
 # Checks that the program in the Debian package is hardened as Debian's own are: hardening-check
 # on the program as installed, and every compile command of the package's build given the
-# hardening flags that dpkg-buildflags gave it.
+# hardening flags that dpkg-buildflags gives with every feature on.
 #
-# cmake -D HARDENING_CHECK=<program> -D PACKAGE_DIR=<package_build's folder> -D DEB=<package>
-#       -P check_hardening.cmake
+# cmake -D HARDENING_CHECK=<program> -D SOURCES=<the sources dpkg-buildpackage built in>
+#       -D DEB=<package> -P check_hardening.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required IN ITEMS HARDENING_CHECK PACKAGE_DIR DEB)
+foreach(required IN ITEMS HARDENING_CHECK SOURCES DEB)
     if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
         message(FATAL_ERROR "check_hardening: -D ${required}=... is missing")
     endif()
 endforeach()
 
-set(root ${PACKAGE_DIR}/hardening)
+set(root ${SOURCES}.hardening)
 file(REMOVE_RECURSE ${root})
 execute_process(COMMAND dpkg-deb --extract ${DEB} ${root} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "check_hardening: cannot unpack ${DEB}")
 endif()
 
-# Two of hardening-check's findings are not the program's to mend:
-# - control flow protection: Debian 12's C start files carry no CET marks, so the linker drops
-#   the mark even with -fcf-protection (tried), and dpkg-buildflags does not give it; Debian's
-#   own programs (dpkg, ls) fail this line too.
-# - fortified functions: it wants at least one checked call (__memcpy_chk and its kin), and
-#   the program has none to check: its only such calls are memcpy, memmove and memset from the
-#   C++ library's inline code, on buffers whose size the compiler cannot know (the same with
-#   _FORTIFY_SOURCE=3, tried). That the flag is given is checked below instead.
-execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection --nofortify ${root}/usr/games/velmora
+# One of hardening-check's findings is not the program's to mend: control flow protection.
+# Debian 12's C start files carry no CET marks, so the linker drops the mark even with
+# -fcf-protection (tried), and dpkg-buildflags does not give it; Debian's own programs (dpkg,
+# ls) fail this line too. That the flags are given is checked below as well.
+execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection ${root}/usr/games/velmora
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "check_hardening: hardening-check finds the packaged program wanting")
 endif()
 
-set(build ${PACKAGE_DIR}/build)
+# debhelper's build folder, obj-<the GNU triplet>.
+file(GLOB build LIST_DIRECTORIES true ${SOURCES}/obj-*)
+list(LENGTH build count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "check_hardening: no one build folder in ${SOURCES} (found '${build}')")
+endif()
 file(STRINGS ${build}/CMakeCache.txt line REGEX "^VELMORA_HARDENING_COMPILE_OPTIONS:INTERNAL=")
 string(REGEX MATCH "=(.*)$" flags "${line}")
-# file(STRINGS) keeps each line one item by escaping its semicolons.
+# file(STRINGS) keeps each line one item by escaping its semicolons. The build's own record
+# of dpkg-buildflags' hardening flags (cmake/Hardening.cmake); debhelper gives them to the
+# compiler through CXXFLAGS.
 string(REPLACE "\\;" ";" flags "${CMAKE_MATCH_1}")
 if(NOT flags MATCHES "-D_FORTIFY_SOURCE=[1-9]" OR NOT flags MATCHES "-fstack-protector")
     message(FATAL_ERROR "check_hardening: the package was built without the hardening flags "

@@ -141,11 +141,23 @@ endif()
 # with the addresses the build was given and no empty ones.
 if(EXISTS ${tree}/${metainfo_file})
     file(READ ${tree}/${metainfo_file} metainfo)
+    # The newest release is the changelog's, on its day.
+    set(release "<release version=\"${VERSION}\"")
+    if(DPKG_PARSECHANGELOG)
+        execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/debian/changelog
+                                -S Timestamp
+                        OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE)
+        execute_process(COMMAND date -u -d @${stamp} +%F
+                        OUTPUT_VARIABLE day OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(APPEND release " date=\"${day}\"")
+    endif()
     set(needles "<id>${APP_ID}</id>"
                 "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
                 "<binary>velmora</binary>"
                 "<project_license>MIT</project_license>"
-                "<release version=\"${VERSION}\"")
+                "<content_rating type=\"oars-1.1\">"
+                "<content_attribute id=\"money-gambling\">none</content_attribute>"
+                "${release}")
     set(absent)
     if(HOMEPAGE_URL)
         string(REPLACE "&" "&amp;" homepage "${HOMEPAGE_URL}")

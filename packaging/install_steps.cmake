@@ -7,8 +7,8 @@
 #   VELMORA_DESKTOP_DIR       where the menu entry goes under the prefix
 #   VELMORA_SCRATCH_DIR       a build folder to write the menu entry in first
 
-# A stripping install (the package's) also drops the compiler's notes, as Debian's own packages
-# do: they only name the compiler and take room.
+# A stripping install (cmake --install --strip) also drops the compiler's notes, as dh_strip
+# does in our package and Debian's own: they only name the compiler and take room.
 if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND ${VELMORA_STRIP} --remove-section=.comment --remove-section=.note
                             $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${VELMORA_PROGRAM}

@@ -1,6 +1,8 @@
-# The Debian package's tests: package_build makes the package as the README says (the package
-# preset) in a folder of this build, and the others check what it made: its tree and fields,
-# lintian's verdict, and the hardening of the program in it. Included by CMakeLists.txt here.
+# The Debian package's tests: package_build makes the source and binary packages as the README
+# says (scripts/package, dpkg-buildpackage from debian/) in a folder of this build, and the
+# others check what it made: the binary package's tree and fields, the source tarball's files,
+# lintian's verdict on both, the hardening of the program, and the menu texts in every
+# language. Included by CMakeLists.txt here.
 
 # A sanitizer build's suite would only build the same package again, unsanitized.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
@@ -14,7 +16,11 @@ execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
 if(NOT result EQUAL 0)
     set(arch unknown)
 endif()
-set(package_file ${package_dir}/build/velmora_${PROJECT_VERSION}_${arch}.deb)
+set(package_file ${package_dir}/velmora_${PROJECT_VERSION}_${arch}.deb)
+set(package_changes ${package_dir}/velmora_${PROJECT_VERSION}_${arch}.changes)
+set(package_tarball ${package_dir}/velmora_${PROJECT_VERSION}.tar.xz)
+# The copy of the sources dpkg-buildpackage built in.
+set(package_sources ${package_dir}/velmora-${PROJECT_VERSION})
 
 # A test whose tool is missing says so and counts as skipped, not passed.
 function(velmora_skipped_test name tool debian_package)
@@ -22,49 +28,38 @@ function(velmora_skipped_test name tool debian_package)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-find_program(DPKG_DEB dpkg-deb)
-find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(DPKG_BUILDPACKAGE dpkg-buildpackage)
+find_program(DH dh)
 find_program(LINTIAN lintian)
 find_program(HARDENING_CHECK hardening-check)
+find_program(GIT git)
 
-if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
-    velmora_skipped_test(package_build "dpkg-deb or dpkg-shlibdeps" dpkg-dev)
+if(NOT DPKG_BUILDPACKAGE OR NOT DH)
+    velmora_skipped_test(package_build "dpkg-buildpackage or dh" "dpkg-dev debhelper")
     return()
 endif()
 
-# With a web page and a screenshot address (one with an ampersand, which XML escapes), so the
-# package shows the elements the plain build leaves out.
-set(package_homepage "https://games.example.org/velmora/")
-set(package_screenshot "https://games.example.org/velmora/board.png?width=383&height=242")
-add_test(NAME package_build
-         COMMAND ${CMAKE_COMMAND}
-                 -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
-                 -D PACKAGE_DIR=${package_dir}
-                 -D HOMEPAGE_URL=${package_homepage}
-                 -D SCREENSHOT_URL=${package_screenshot}
-                 -D JOBS=8
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/build_package.cmake)
+add_test(NAME package_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/package ${package_dir})
 # It compiles the program again, in 8 jobs.
-set_tests_properties(package_build PROPERTIES FIXTURES_SETUP velmora_package PROCESSORS 8)
+set_tests_properties(package_build PROPERTIES FIXTURES_SETUP velmora_package PROCESSORS 8
+                                              ENVIRONMENT JOBS=8)
 
 add_test(NAME package_contents
          COMMAND ${CMAKE_COMMAND}
                  -D DEB=${package_file}
                  -D PREFIX=${package_dir}/contents
                  -D BINDIR=games
-                 -D HOMEPAGE_URL=${package_homepage}
-                 -D SCREENSHOT_URL=${package_screenshot}
                  -D DPKG_PARSECHANGELOG=${DPKG_PARSECHANGELOG}
                  ${tree_args}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/check_install_tree.cmake)
 set_tests_properties(package_contents PROPERTIES FIXTURES_REQUIRED velmora_package)
 
 if(LINTIAN)
-    # Any tag down to the pedantic ones fails the test, unless an override in the package,
-    # with its reason, accepts it (there is none today).
+    # The source package and every binary one: any tag down to the pedantic ones fails the
+    # test, unless an override in debian/, with its reason, accepts it (there is none today).
     add_test(NAME package_lintian
              COMMAND ${LINTIAN} --fail-on error,warning,info,pedantic --display-level ">=pedantic"
-                                --display-experimental --info ${package_file})
+                                --display-experimental --info ${package_changes})
     set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED velmora_package)
 else()
     velmora_skipped_test(package_lintian lintian lintian)
@@ -74,10 +69,37 @@ if(HARDENING_CHECK)
     add_test(NAME package_hardening
              COMMAND ${CMAKE_COMMAND}
                      -D HARDENING_CHECK=${HARDENING_CHECK}
-                     -D PACKAGE_DIR=${package_dir}
+                     -D SOURCES=${package_sources}
                      -D DEB=${package_file}
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/check_hardening.cmake)
     set_tests_properties(package_hardening PROPERTIES FIXTURES_REQUIRED velmora_package)
 else()
     velmora_skipped_test(package_hardening hardening-check devscripts)
+endif()
+
+# The source tarball holds the tree's files, and no build folder or .git.
+add_test(NAME package_source
+         COMMAND ${CMAKE_COMMAND}
+                 -D TARBALL=${package_tarball}
+                 -D TOP=velmora-${PROJECT_VERSION}
+                 -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -D GIT=${GIT}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_source_package.cmake)
+set_tests_properties(package_source PROPERTIES FIXTURES_REQUIRED velmora_package)
+
+# A desktop in each language shows the packaged menu entry's texts in it (LANGUAGE=de: German).
+# Debian's own interpreter, the one python3-gi is for, whatever python3 comes first on the PATH.
+find_program(VELMORA_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(VELMORA_DEBIAN_PYTHON)
+    set(tree ${package_dir}/menu-language)
+    add_test(NAME package_menu_language
+             COMMAND sh -c "rm -rf \"$1\" && dpkg-deb --extract \"$2\" \"$1\" && shift 2 && exec \"$@\""
+                     sh ${tree} ${package_file}
+                     ${VELMORA_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/check_menu_language.py
+                     ${tree}/usr/share/applications/${VELMORA_APP_ID}.desktop
+                     ${VELMORA_DESKTOP_SOURCE} ${PROJECT_SOURCE_DIR}/po)
+    set_tests_properties(package_menu_language PROPERTIES FIXTURES_REQUIRED velmora_package
+                                                          SKIP_RETURN_CODE 77)
+else()
+    velmora_skipped_test(package_menu_language /usr/bin/python3 python3-gi)
 endif()

@@ -32,9 +32,13 @@ need_packages() {
     fi
 }
 
-# What building the game takes (the X protocol headers for watching its windows on X), and
-# the fonts it shows its texts in.
-BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb1-dev fonts-dseg fonts-liberation)
+# What building the game takes (the X protocol headers for watching its windows on X; gettext
+# with appstream's rules to merge the menu entry's and the catalogue's translations), and the
+# fonts it shows its texts in.
+BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb1-dev gettext appstream
+                fonts-dseg fonts-liberation)
+# What building the Debian package adds (scripts/package).
+PACKAGE_PACKAGES=(debhelper)
 # What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks,
 # Qt's platform headers (the rendered tests turn accessibility on), the AT-SPI stack with its
 # Python client (the match played through a screen reader's interface), a window manager, and a
@@ -42,8 +46,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
                qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
                openbox weston qt6-wayland)
-# The Debian package's checks: lintian, and hardening-check from devscripts.
-TEST_PACKAGES+=(lintian devscripts)
+# The Debian package's checks: building it, lintian, hardening-check from devscripts, GLib's
+# reader of desktop entries (through Python) for the translated menu texts, and autopkgtest
+# for the package's own tests.
+TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian devscripts python3-gi gir1.2-glib-2.0 autopkgtest)
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
