@@ -168,11 +168,10 @@ public:
         };
         const auto only = [&](Stats g, Stats f) { return sides(std::move(g), std::move(f), {}); };
 
-        Row& handler = addGame("instructions: Throw handler (input::click)",
-                               keep(series(game, {"throw handler"}, false)), 0, "<= 150,000");
-        handler.met =
-            meets(!handler.stats[kGame]->empty(),
-                  !handler.stats[kGame]->empty() && handler.stats[kGame]->median() <= 150'000);
+        // No target of its own: the dart's 134 moves are part of it, and what a player sees is
+        // the click-to-paint time above.
+        addGame("instructions: Throw handler (input::click)",
+                keep(series(game, {"throw handler"}, false)), 0);
         const Stats later = series(game, {"throw handler", "throw board"}, false);
         const Stats first = series(game, {"throw handler", "throw board"}, true);
         add("instructions: handler + board repaint | floor: repaint",

@@ -18,6 +18,7 @@
 
 #include <xcb/xproto.h>
 
+#include <set>
 #include <vector>
 
 #include "qt/accessible.h"
@@ -55,67 +56,74 @@ void setUpToolkit(QApplication& app) {
 }
 
 // The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
-// and a face (some 46 M instructions), and each face more. A splash shows no text and waits a
-// second: the binding draws the faces the layouts use into a small image then. It runs once a
-// watched window has painted, so that window's first frame is not delayed, and only once.
+// and a face (some 46 M instructions), each face more, and each size its glyphs. A window
+// that has just painted leaves the program waiting: the splash for a second, the game windows
+// for the player's first move. So once a window has painted, the binding draws into a small
+// image the faces the layouts name (after the first window) and every font the window's
+// widgets use, each once, and the window's first frame is not delayed.
 class TextWarmUp : public QObject {
 public:
-    // Warms up after the window's first paint, unless that is done or cancelled.
-    void watch(QWidget& window);
+    // Warms up after the window's first paint, unless the program has ended.
+    void watch(QWidget& window) {
+        if (!cancelled_) window.installEventFilter(this);
+    }
     // The program has ended: nothing more is loaded.
     void cancel() { cancelled_ = true; }
+    // Whether the faces have been loaded.
     bool done() const { return done_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void run();
+    void run(const QWidget* window);
+    void draw(const QFont& font);
 
-    bool scheduled_ = false;
+    std::set<QString> drawn_;
     bool cancelled_ = false;
     bool done_ = false;
 };
 
-// What any window may show: figures and letters.
-const char* const kSample = "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!";
-
-void TextWarmUp::watch(QWidget& window) {
-    if (!done_ && !cancelled_) window.installEventFilter(this);
-}
-
 bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
-    if (done_ || cancelled_) {
+    if (event->type() == QEvent::Paint || cancelled_) {
         watched->removeEventFilter(this);
-    } else if (event->type() == QEvent::Paint && !scheduled_) {
         // Once this paint has gone to the screen: the event loop flushes it first.
-        scheduled_ = true;
-        QTimer::singleShot(0, this, [this] { run(); });
+        QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
+        if (!cancelled_) QTimer::singleShot(0, this, [this, window] { run(window); });
     }
     return false;
 }
 
-void TextWarmUp::run() {
-    if (done_ || cancelled_) return;
-    // The default face and every face the layouts name, plain and bold: each is a file of its
-    // own. Shaping the text lays it out with HarfBuzz and puts its glyphs in the glyph cache.
-    std::vector<QFont> fonts{QApplication::font()};
-    for (const auto& face : kFaces) {
-        QFont font = QApplication::font();
-        font.setFamily(face.first);
-        fonts.push_back(font);
-    }
-    const QString sample = QString::fromLatin1(kSample);
-    for (QFont font : fonts) {
+void TextWarmUp::draw(const QFont& font) {
+    if (!drawn_.insert(font.key()).second) return;
+    // What any window may show: figures and letters. Shaping the text lays it out with
+    // HarfBuzz and puts its glyphs in the glyph cache.
+    static const QString sample =
+        QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!");
+    QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
+}
+
+void TextWarmUp::run(const QWidget* window) {
+    if (cancelled_) return;
+    if (!done_) {
+        // The default face and every face the layouts name, plain and bold: each is a file of
+        // its own.
         for (const bool bold : {false, true}) {
+            QFont font = QApplication::font();
             font.setBold(bold);
-            QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
-            QPainter painter(&image);
-            painter.setFont(font);
-            painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
+            draw(font);
+            for (const auto& face : kFaces) {
+                font.setFamily(face.first);
+                draw(font);
+            }
         }
+        done_ = true;
     }
-    done_ = true;
+    if (window == nullptr) return;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) draw(widget->font());
 }
 
 QtWindowSystem::QtWindowSystem(std::function<void()> quit)
