@@ -9,7 +9,6 @@
 
 namespace runtime {
 
-
 class MessageBox {
 public:
     virtual ~MessageBox() = default;
