@@ -8,7 +8,7 @@
 #   FUZZ_TIMEOUT=25             seconds one input may take before it counts as a hang
 #   FUZZ_ARTIFACTS=dir          where the inputs of findings and the logs go
 #                               (by default <build-dir>/fuzz-artifacts/<date-time>)
-#   FUZZ_TARGETS="a b"          which fuzzers (reading_rules match)
+#   FUZZ_TARGETS="a b"          which fuzzers (reading_rules match name_box)
 #   CXX=clang++                 the compiler, clang++ or clang++-14 when unset
 #
 # Each fuzzer starts from a scratch copy of its seed corpus, fuzz/corpus/<name>/, and writes
@@ -20,7 +20,7 @@ root=$(cd "$here/.." && pwd)
 build=${1:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-25}
-targets=${FUZZ_TARGETS:-reading_rules match}
+targets=${FUZZ_TARGETS:-reading_rules match name_box}
 
 cxx=${CXX:-}
 if [[ -z $cxx ]]; then
@@ -35,7 +35,7 @@ fi
 
 echo "== configuring $build with $cxx"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF >/dev/null
+    -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_GUI=ON -DVELMORA_BUILD_TESTS=OFF >/dev/null
 if [[ ! -f $build/fuzz/CTestTestfile.cmake ]]; then
     echo "fuzz/run.sh: the build has no fuzz/ folder: the top CMakeLists.txt must include" \
          "fuzz/flags.cmake and add_subdirectory(fuzz), and the compiler must be clang" >&2
@@ -50,6 +50,9 @@ artifacts=${FUZZ_ARTIFACTS:-$build/fuzz-artifacts/$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-fuzz.XXXXXX")
+
+# The toolkit's own one-off allocations (the name box's fallback faces) are no finding.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 failed=()
 for name in $targets; do

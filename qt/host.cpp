@@ -3,6 +3,9 @@
 #include "qt/host.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QScreen>
 
 #include <unistd.h>
 #include <algorithm>
@@ -10,6 +13,8 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -56,9 +61,42 @@ std::string unreachable(const std::string& command, const std::vector<std::strin
     return head + "cannot reach the X display \"" + display + "\" (DISPLAY); " + desktop;
 }
 
+// The one line said when the screen has too few colours for the toolkit to draw on: Qt's
+// painter gets no engine for a window there, and the first paint crashes.
+constexpr int kFewestColourBits = 15;
+
+std::string tooFewColours(const std::string& command, int depth) {
+    const std::string display = currentSession().display;
+    const std::string where = QGuiApplication::platformName() == "xcb" && !display.empty()
+                                  ? "the X display \"" + display + "\" (DISPLAY)"
+                                  : "the screen";
+    return command + ": " + where + " has " + std::to_string(depth) +
+           " bits of colour, and drawing needs at least " + std::to_string(kFewestColourBits) +
+           "; set it to 16 or 24 bits, or start it under a virtual display: xvfb-run -a -s " +
+           "\"-screen 0 1024x768x24\" " + command;
+}
+
+// Whether the player asked for Qt's own logging; otherwise Qt's words that tell a player
+// nothing are kept off standard error.
+bool qtLoggingAsked() {
+    return !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
+}
+
+// Qt's warnings of a normal run that say nothing to a player: no runtime folder in a bare X
+// session, no compose table for an unknown locale. Everything else passes.
+QtMessageHandler passedOn = nullptr;
+
+void quietNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::string_view category = context.category != nullptr ? context.category : "";
+    const bool noise = type != QtFatalMsg && type != QtCriticalMsg &&
+                       (category == "qt.xkb.compose" || text.startsWith("QStandardPaths: "));
+    if (!noise) passedOn(type, context, text);
+}
+
 // What Qt says while its platform starts is held back: when the start fails, Qt's five or
 // six lines, the last a fatal one that aborts with a core dump, give way to the program's
-// own line and exit status 1; when it succeeds, they are passed on as they came.
+// own line and exit status 1; when it succeeds, they are dropped (a platform tried before the
+// one that started, a missing runtime folder), unless the player asked for Qt's logging.
 class StartLog {
 public:
     explicit StartLog(std::string command)
@@ -69,6 +107,7 @@ public:
         qInstallMessageHandler(previous_);
         current_ = nullptr;
         const std::lock_guard lock(mutex_);
+        if (!qtLoggingAsked()) return;
         for (const Held& held : held_) {
             const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
                                              held.category.c_str());
@@ -77,6 +116,14 @@ public:
     }
     StartLog(const StartLog&) = delete;
     StartLog& operator=(const StartLog&) = delete;
+
+    // Ends the start with the program's own line in place of what Qt said.
+    [[noreturn]] static void refuse(const std::string& line) {
+        std::fputs((line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+        // Half-built toolkit objects are not to be destroyed, nor is there anything to save.
+        _exit(1);
+    }
 
 private:
     struct Held {
@@ -112,11 +159,7 @@ private:
                 missing.push_back(rest.substr(0, rest.find('"')));
             }
         }
-        const std::string line = unreachable(command_, missing) + "\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        // Half-built toolkit objects are not to be destroyed, nor is there anything to save.
-        _exit(1);
+        refuse(unreachable(command_, missing));
     }
 
     static inline std::atomic<StartLog*> current_ = nullptr;
@@ -125,6 +168,42 @@ private:
     std::mutex mutex_;
     std::vector<Held> held_;
 };
+
+// The faces the layouts are drawn for, by the Debian package that has each. Where one is
+// missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
+// so once.
+void sayMissingFaces(const std::string& command) {
+    struct Face {
+        const char* asked;  // the name the layouts give
+        const char* face;   // the face that stands in for it, as the package names it
+        const char* what;
+        const char* package;
+    };
+    static constexpr Face kFaces[] = {
+        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
+        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
+    };
+    const QStringList installed = QFontDatabase::families();
+    // An installed face by its own spelling (Qt keeps stand-ins in lower case).
+    const auto find = [&installed](const QString& family) {
+        const auto it = std::find_if(installed.begin(), installed.end(), [&](const QString& f) {
+            return f.compare(family, Qt::CaseInsensitive) == 0;
+        });
+        return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
+    };
+    for (const Face& face : kFaces) {
+        if (find(QString::fromLatin1(face.face))) continue;
+        std::optional<std::string> standIn;
+        for (const QString& other : QFont::substitutes(QString::fromLatin1(face.asked))) {
+            if ((standIn = find(other))) break;
+        }
+        const std::string instead =
+            standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
+        std::fprintf(stderr,
+                     "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
+                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
+    }
+}
 
 }  // namespace
 
@@ -154,9 +233,14 @@ Host::Host(const Identity& identity) {
     {
         const StartLog log(identity.command);
         parts_ = std::make_unique<Parts>(identity.command);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr && screen->depth() < kFewestColourBits)
+            StartLog::refuse(tooFewColours(identity.command, screen->depth()));
     }
+    if (!qtLoggingAsked()) passedOn = qInstallMessageHandler(&quietNoise);
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
+    sayMissingFaces(identity.command);
 }
 
 Host::~Host() = default;

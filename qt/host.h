@@ -26,8 +26,9 @@ struct Identity {
 // The forms run time on Qt: the toolkit, the real services and the event loop.
 class Host {
 public:
-    // When no window system can be reached, says so in one line on standard error, naming
-    // what was asked for and what to do, and ends the process with exit status 1.
+    // When no window system can be reached, or its screen has fewer colours than the toolkit
+    // draws with (15 bits), says so in one line on standard error, naming what was asked for
+    // or the depth, and what to do, and ends the process with exit status 1.
     explicit Host(const Identity& identity);
     ~Host();
     Host(const Host&) = delete;

@@ -1,6 +1,7 @@
 // The label's widget: where its text goes (LabelLayout, one layout for painting and for
 // assistive technology), the font size that fits, and its double click.
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -23,14 +24,46 @@ constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::
 // The smallest size a label's text shrinks to; below it no text is read anyway.
 constexpr int kSmallestPixelSize = 6;
 
+// Whether a text laid out with these flags, drawn at this density, keeps its ink inside the
+// box and clear of its edge by a pixel (a left-aligned text may start on the left edge).
+bool inkFits(const QFont& font, const QString& text, const QRect& box, int flags, qreal ratio) {
+    constexpr int kMargin = 8;
+    const QRect drawn(kMargin, kMargin, box.width(), box.height());
+    QImage image((QSizeF(box.size() + QSize(2 * kMargin, 2 * kMargin)) * ratio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(drawn, flags, text);
+    painter.end();
+    const int left = qRound(kMargin * ratio) + ((flags & Qt::AlignLeft) != 0 ? 0 : 1);
+    const int top = qRound(kMargin * ratio) + 1;
+    const int right = qRound((kMargin + box.width()) * ratio) - 1;  // first pixel outside
+    const int bottom = qRound((kMargin + box.height()) * ratio) - 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0 && (x < left || x >= right || y < top || y >= bottom))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The largest pixel size up to the font's own at which a text laid out with these flags fits
-// the box, with `spare` pixels to spare each way: the ink of a glyph may reach the last pixel
-// of its line.
-QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags, int spare) {
+// the box, with `spare` pixels to spare each way, or where its ink, drawn at this density,
+// fits inside the box anyway: the ink of a glyph may reach past its line, or stop short of it.
+QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags, int spare,
+                  qreal ratio) {
     for (int size = font.pixelSize(); size > kSmallestPixelSize; --size) {
         font.setPixelSize(size);
         const QRect needed = QFontMetrics(font).boundingRect(box, flags, text);
         if (needed.width() + spare <= box.width() && needed.height() + spare <= box.height()) break;
+        if (spare > 0 && needed.width() <= box.width() && needed.height() <= box.height() &&
+            inkFits(font, text, box, flags, ratio))
+            break;
     }
     return font;
 }
@@ -53,7 +86,8 @@ LabelLayout LabelWidget::layOut() const {
     LabelLayout layout{layoutFont_, rect().adjusted(inset, inset, -inset, -inset),
                        static_cast<int>(alignment()) | Qt::TextWordWrap};
     if (layoutFont_.pixelSize() > 0 && !text().isEmpty())
-        layout.font = fittingFont(layoutFont_, text(), layout.box, layout.flags, framed ? 0 : 1);
+        layout.font = fittingFont(layoutFont_, text(), layout.box, layout.flags, framed ? 0 : 1,
+                                  devicePixelRatioF());
     // A framed label is a display: its text in the middle, from a whole pixel, since text
     // placed at half a pixel is drawn blurred.
     if (framed && !text().isEmpty()) {
@@ -75,6 +109,9 @@ const LabelLayout& LabelWidget::layout() {
 
 void LabelWidget::relayout() {
     layout_.reset();
+    // A label on screen is laid out at once, so that its font is the one it will be drawn in;
+    // one not shown yet (being built, or hidden) when it is first painted or read.
+    if (isVisible()) layout();
     update();
 }
 
@@ -128,8 +165,8 @@ void LabelWidget::applyOwn(Property property) {
                 setColor(*this, QPalette::WindowText, toQColor(*label.foreColor(), palette()));
             break;
         case Property::Font:
+            // The widget's font is the fitted one, which the layout sets.
             layoutFont_ = toQFont(label.font(), parentWidget()->font());
-            setFont(layoutFont_);
             relayout();
             break;
         default:

@@ -2,6 +2,7 @@
 #include "qt/platform.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +25,10 @@ std::string& pendingNote() {
     return note;
 }
 
+// The note is about Wayland: a start that fell back to X, or stayed there, says nothing.
 void sayPendingNote() {
-    std::fprintf(stderr, "%s\n", pendingNote().c_str());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::fprintf(stderr, "%s\n", pendingNote().c_str());
 }
 
 }  // namespace
@@ -37,10 +40,13 @@ SessionEnvironment currentSession() {
 
 PlatformChoice choosePlatform(const SessionEnvironment& session) {
     if (!session.platform.empty())
-        return {"", session.platform.starts_with("wayland") ? kCompositorPlacesWindows : ""};
+        return {"", session.platform.find("wayland") != std::string::npos ? kCompositorPlacesWindows
+                                                                          : ""};
+    const bool wayland = !session.waylandDisplay.empty() || session.sessionType == "wayland";
+    // X first; Wayland where X cannot be reached (a dead DISPLAY beside a live compositor).
+    if (!session.display.empty() && wayland) return {"xcb;wayland", kCompositorPlacesWindows};
     if (!session.display.empty()) return {"xcb", ""};
-    if (!session.waylandDisplay.empty() || session.sessionType == "wayland")
-        return {"", kCompositorPlacesWindows};
+    if (wayland) return {"", kCompositorPlacesWindows};
     return {};
 }
 

@@ -17,12 +17,13 @@ struct SessionEnvironment {
 SessionEnvironment currentSession();
 
 struct PlatformChoice {
-    std::string platform;  // the Qt platform to ask for; empty leaves it to Qt
-    std::string note;      // one line for standard error, or nothing
+    std::string platform;  // the Qt platform, or platforms in turn, to ask for; empty: Qt's
+    std::string note;      // one line for standard error should it run on Wayland, or nothing
 };
 
 // The layouts are screen positions, which X lets a program keep and Wayland does not: a session
-// that offers X beside Wayland runs the game on X, unless the user chose a platform.
+// that offers X beside Wayland runs the game on X, or on Wayland where X cannot be reached,
+// unless the user chose a platform.
 PlatformChoice choosePlatform(const SessionEnvironment& session);
 
 // Reads the environment and asks Qt for the chosen platform; the note is said once the

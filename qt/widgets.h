@@ -93,7 +93,8 @@ class LabelWidget final : public ControlWidget<QLabel, Label> {
 public:
     LabelWidget(Label& label, QWidget* parent);
 
-    // Made when first asked for after anything it depends on changed, by the paint or a reader.
+    // Made again when anything it depends on changed: at once while the label is on screen,
+    // else when it is first painted or read.
     const LabelLayout& layout();
 
 protected:
@@ -116,11 +117,20 @@ public:
 
 protected:
     void applyOwn(Property property) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void userEdited(const QString& text);
     // Shows a text without taking it for the user's edit.
     void showText(const QString& text);
+    // Undo (-1) or redo (+1) over the texts the model took. The toolkit's own history of
+    // single-character commands can replay a redone replacement into characters no one typed.
+    void step(int by);
+
+    QStringList states_{QString()};
+    qsizetype state_ = 0;
+    bool stepping_ = false;
 };
 
 class CheckBoxWidget final : public ControlWidget<QCheckBox, CheckBox> {

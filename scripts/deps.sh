@@ -46,6 +46,8 @@ PACKAGE_PACKAGES=(debhelper)
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
                qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
                openbox weston qt6-wayland)
+# The faces the game falls back to, alone, for the texts on a desktop without its own.
+TEST_PACKAGES+=(fonts-dejavu-core)
 # The Debian package's checks: building it, lintian, hardening-check from devscripts, GLib's
 # reader of desktop entries (through Python) for the translated menu texts, and autopkgtest
 # for the package's own tests.

@@ -578,7 +578,6 @@ class Match:
         s = self.s
         if not s.args.wayland_beside_x:
             return
-        # --- 9. Wayland alone: the game runs natively and says once who places its windows.
         s.step = "Wayland alone"
         wayland_only = {k: v for k, v in self.game_env.items() if k != "DISPLAY"}
         s.start_game(env=wayland_only)
@@ -590,15 +589,28 @@ class Match:
             raise Failure(f"the note is not said once: {s.game_output()!r}")
         s.stop(s.game, "velmora")
 
-
-
+    def dead_x_beside_wayland(self):
+        """An X display that cannot be reached beside the compositor: Wayland, as alone."""
+        s = self.s
+        if not s.args.wayland_beside_x:
+            return
+        s.step = "a dead X display beside Wayland"
+        note = "the compositor places the windows"
+        s.start_game(env=dict(self.game_env, DISPLAY=":139"))
+        s.wait_until("the note on Wayland", lambda: note in s.game_output(), timeout=10)
+        time.sleep(1.0)
+        s.check_game_running()
+        said = s.game_output().splitlines()
+        if len(said) != 1 or note not in said[0]:
+            raise Failure(f"not the Wayland note alone: {s.game_output()!r}")
+        s.stop(s.game, "velmora")
 
 
 def play(s):
     match = Match(s)
     for step in (match.start_x, match.splash, match.windows, match.names, match.start,
                  match.throws, match.win, match.reset, match.second_match, match.exit,
-                 match.wayland_alone):
+                 match.wayland_alone, match.dead_x_beside_wayland):
         step()
 
 

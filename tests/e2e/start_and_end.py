@@ -26,8 +26,11 @@ from harness import Failure, center, main
 TO_DESKTOP = r"; start it from a desktop session, or under a virtual one: xvfb-run -a velmora$"
 
 # Start-up: (name, environment, arguments, exit status or None for "runs", first line of
-# standard error). The environment replaces DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM of
-# the test's own, which names its private Xvfb as DISPLAY; "$DISPLAY" stands for that.
+# standard error; for a start that runs, the whole of its output). The environment replaces
+# DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM of the test's own, which names its private Xvfb
+# as DISPLAY; "$DISPLAY" stands for that, "$DISPLAY8" for a second private Xvfb of 8 bits of
+# colour, which Qt cannot draw on, and "$FALLBACK_FONTS" for a fontconfig of DejaVu alone;
+# None unsets a variable.
 # A stylesheet that Qt would apply paints every window magenta.
 STYLESHEET = "* { background-color: #ff00ff; color: #ff00ff; }\n"
 MAGENTA = (0xFF, 0x00, 0xFF)
@@ -48,6 +51,24 @@ START_UP = [
     ("a platform that does not exist", {"QT_QPA_PLATFORM": "nosuch"}, [], 1,
      r'velmora: no window system "nosuch" \(QT_QPA_PLATFORM=nosuch\); unset QT_QPA_PLATFORM, '
      r"or set it to xcb or wayland$"),
+    ("a display of 8 bits of colour", {"DISPLAY": "$DISPLAY8"}, [], 1,
+     r'velmora: the X display ":\d+" \(DISPLAY\) has 8 bits of colour, and drawing needs at '
+     r'least 15; set it to 16 or 24 bits, or start it under a virtual display: xvfb-run -a -s '
+     r'"-screen 0 1024x768x24" velmora$'),
+    # A bare X session: no runtime folder, a locale with no compose table. Qt's warnings
+    # about both say nothing to a player.
+    ("a bare X session", {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None,
+                          "LC_ALL": "xx_XX.UTF-8", "LANG": "xx_XX.UTF-8"}, [], None, r""),
+    ("a bare X session, Qt's logging asked for",
+     {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None, "QT_LOGGING_RULES": "qt.qpa.xcb=false"},
+     [], None, r"QStandardPaths: XDG_RUNTIME_DIR not set(?s:.*)"),
+    # A desktop without the game's faces: it plays in DejaVu and says so, once for each.
+    ("the game's faces missing", {"DISPLAY": "$DISPLAY", "FONTCONFIG_FILE": "$FALLBACK_FONTS"},
+     [], None,
+     r'velmora: the face "Liberation Sans" is not installed, so the texts are drawn in '
+     r'"DejaVu Sans" instead; install fonts-liberation\n'
+     r'velmora: the face "DSEG7 Classic" is not installed, so the points are drawn in '
+     r'"DejaVu Sans Mono" instead; install fonts-dseg'),
     ("Qt's -stylesheet option is not read", {"DISPLAY": "$DISPLAY"},
      ["-stylesheet", "{work}/magenta.qss"], None, r""),
     ("Qt's -geometry option is not read", {"DISPLAY": "$DISPLAY"},
@@ -55,14 +76,28 @@ START_UP = [
 ]
 
 
-def plain_environment(s, changes):
-    """The test's environment with no window system named but what `changes` names."""
+def plain_environment(s, changes, displays):
+    """The test's environment with no window system named but what `changes` names;
+    `displays` maps the "$..." names of the table to the private X displays."""
     env = {k: v for k, v in s.env.items()
            if not k.startswith("QT_")
            and k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
     for key, value in changes.items():
-        env[key] = s.env["DISPLAY"] if value == "$DISPLAY" else value
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = displays.get(value, value)
     return env
+
+
+def start_8_bit_xvfb(s):
+    """A second private X server, of 8 bits of colour; returns its display."""
+    proc, number = s.start_reporting(
+        "xvfb8", "its display number",
+        lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "640x480x8", "-nolisten",
+                    "tcp", "-noreset"])
+    s.helpers.append((proc, "the 8-bit Xvfb"))
+    return ":" + number
 
 
 def game_windows(s):
@@ -86,11 +121,14 @@ def start_up(s):
     (s.work / "magenta.qss").write_text(STYLESHEET)
     if Path("/tmp/.X11-unix/X139").exists():
         raise Failure("an X server runs on :139, which the table needs to be empty")
+    displays = {"$DISPLAY": s.env["DISPLAY"], "$DISPLAY8": start_8_bit_xvfb(s),
+                "$FALLBACK_FONTS": str(Path(__file__).resolve().parent.parent / "windows"
+                                       / "fallback-fonts.conf")}
     failures = []
     for name, changes, args, status, first_line in START_UP:
         s.step = f"start-up: {name}"
         print(f"-- {name}", flush=True)
-        env = plain_environment(s, changes)
+        env = plain_environment(s, changes, displays)
         argv = [a.replace("{work}", str(s.work)) for a in args]
         if status is not None:
             try:
@@ -129,9 +167,10 @@ def start_up(s):
         except Failure as e:
             failures.append(f"{name}: {e}")
         s.stop(s.game, "velmora")
-        first = (s.game_output().splitlines() or [""])[0]
-        if not re.fullmatch(first_line, first):
-            failures.append(f"{name}: first line of its output {first!r}, expected none")
+        said = s.game_output().rstrip("\n")
+        if not re.fullmatch(first_line, said):
+            failures.append(f"{name}: its output {said!r}, expected "
+                            + (repr(first_line) if first_line else "none"))
     if failures:
         raise Failure("start-up table:\n  " + "\n  ".join(failures))
 

@@ -22,7 +22,7 @@ ALLOWED = {
     "program": {"game", "windows", "qt", "runtime"},
     "tests/support": {"program", "game", "windows", "runtime"},
     "tests": {"tests/support", "program", "game", "windows", "qt", "runtime", "assets"},
-    "fuzz": {"tests/support", "program", "game", "windows", "runtime"},
+    "fuzz": {"tests", "tests/support", "program", "game", "windows", "qt", "runtime"},
     "bench": {"tests/support", "program", "game", "windows", "qt", "runtime", "assets"},
 }
 # Made by the build from a source beside it: game/config.h from game/config.h.in.

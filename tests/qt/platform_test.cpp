@@ -12,7 +12,8 @@ struct Case {
     const char* name;
     SessionEnvironment session;
     const char* platform;  // asked of Qt; "" leaves it to Qt
-    bool note;             // told on standard error that the compositor places the windows
+    bool note;             // told on standard error, should it run on Wayland, that the
+                           // compositor places the windows
 };
 
 void PrintTo(const Case& row, std::ostream* os) {
@@ -35,14 +36,16 @@ TEST_P(Platform, FollowsTheSession) {
 const Case kCases[] = {
     {"X11Session", {"", "", ":0", "x11"}, "xcb", false},
     {"XWithoutSessionType", {"", "", ":0", ""}, "xcb", false},
-    {"WaylandBesideXWayland", {"", "wayland-0", ":0", "wayland"}, "xcb", false},
-    {"WaylandDisplayBesideX", {"", "wayland-0", ":1", ""}, "xcb", false},
-    {"WaylandSessionTypeBesideX", {"", "", ":0", "wayland"}, "xcb", false},
+    // X first, and Wayland when X cannot be reached.
+    {"WaylandBesideXWayland", {"", "wayland-0", ":0", "wayland"}, "xcb;wayland", true},
+    {"WaylandDisplayBesideX", {"", "wayland-0", ":1", ""}, "xcb;wayland", true},
+    {"WaylandSessionTypeBesideX", {"", "", ":0", "wayland"}, "xcb;wayland", true},
     {"WaylandAlone", {"", "wayland-0", "", "wayland"}, "", true},
     {"WaylandDisplayAlone", {"", "wayland-1", "", ""}, "", true},
     {"WaylandSessionTypeAlone", {"", "", "", "wayland"}, "", true},
     {"UserChoseWayland", {"wayland", "wayland-0", ":0", "wayland"}, "", true},
     {"UserChoseXcb", {"xcb", "wayland-0", ":0", "wayland"}, "", false},
+    {"UserChoseXcbThenWayland", {"xcb;wayland", "wayland-0", ":0", ""}, "", true},
     {"UserChoseOffscreen", {"offscreen", "", "", ""}, "", false},
     {"NothingToShowOn", {"", "", "", "tty"}, "", false},
 };

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "game/identity.h"
 #include "game/rules.h"
+#include "nameboxedits.h"
 #include "rendered.h"
 
 namespace velmora {
@@ -48,6 +53,8 @@ TEST_F(Card, ANinthCharacterOfANameIsRefused) {
 TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
     const QString emoji = QString::fromUtf8("\U0001F600");
     const QString accented = QString::fromUtf8("e\u0301");  // e and a combining acute
+    const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");  // right to left
+    const QKeySequence backspace(Qt::Key_Backspace);
     enum How { Typed, Pasted };
     struct Row {
         const char* name;
@@ -57,6 +64,7 @@ TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
         QString input;
         int times;
         QString after;
+        std::vector<QKeySequence> then = {};  // keys pressed after the input
     };
     const Row rows[] = {
         {"eight emoji typed keep all eight", "", 0, Typed, emoji, 9, emoji.repeated(8)},
@@ -72,6 +80,56 @@ TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
          accented.repeated(4)},
         {"a letter whose accent does not fit is refused", "abcdefg", 7, Pasted, accented, 1,
          "abcdefg"},
+        {"an accent typed onto a full box is refused and its letter kept", "abcdefgh", 8, Typed,
+         QString::fromUtf8("\u0301"), 1, "abcdefgh"},
+        {"select-all and BackSpace leave it empty",
+         "",
+         0,
+         Pasted,
+         "Ann",
+         1,
+         "",
+         {QKeySequence::SelectAll, backspace}},
+        {"select-all and Delete leave it empty",
+         "",
+         0,
+         Pasted,
+         "Ann",
+         1,
+         "",
+         {QKeySequence::SelectAll, QKeySequence::Delete}},
+        {"select-all and cut leave it empty",
+         "",
+         0,
+         Pasted,
+         "Ann",
+         1,
+         "",
+         {QKeySequence::SelectAll, QKeySequence::Cut}},
+        {"undoing the only paste leaves it empty",
+         "",
+         0,
+         Pasted,
+         "Ann",
+         1,
+         "",
+         {QKeySequence::Undo}},
+        {"a name deleted key by key leaves it empty",
+         "",
+         0,
+         Pasted,
+         "Ann",
+         1,
+         "",
+         {backspace, backspace, backspace}},
+        {"a right-to-left name deleted leaves it empty",
+         "",
+         0,
+         Pasted,
+         hebrew,
+         1,
+         "",
+         {backspace, backspace, backspace, backspace}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,8 +147,64 @@ TEST_F(Card, ANameKeepsEightCharactersOfAnyKind) {
                                     Qt::NoModifier);
             }
         }
+        for (const QKeySequence& keys : row.then) QTest::keySequence(&name, keys);
         EXPECT_EQ(name.text().toUcs4(), row.after.toUcs4());
         EXPECT_EQ(form1.Text1.text(), row.after.toStdString());
+    }
+}
+
+// The toolkit's own history replays a redone replacement into characters no one typed
+// (two BackSpaces took the wrong letters, and the undo gave "aabcA", a U+0000 and "n"); the
+// box undoes and redoes over the texts it held.
+TEST_F(Card, UndoAfterARedoneReplacementGivesBackWhatWasThere) {
+    form1.Text1.setText("abcd");
+    QLineEdit& name = box(form1.Text1);
+    name.setFocus();
+    name.setCursorPosition(4);
+    QTest::keyClick(&name, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::clipboard()->setText("Ann");
+    QTest::keySequence(&name, QKeySequence::Paste);
+    QTest::keySequence(&name, QKeySequence::Undo);
+    EXPECT_EQ(form1.Text1.text(), "abcd");
+    QTest::keySequence(&name, QKeySequence::Redo);
+    EXPECT_EQ(form1.Text1.text(), "abcAnn");
+    QTest::keyClick(&name, Qt::Key_Backspace);
+    QTest::keyClick(&name, Qt::Key_Backspace);
+    EXPECT_EQ(form1.Text1.text(), "abcA");
+    QTest::keySequence(&name, QKeySequence::Undo);
+    EXPECT_EQ(form1.Text1.text(), "abcAn");
+    EXPECT_EQ(name.text(), "abcAn");
+}
+
+// A selection may begin or end inside a character (an assistive technology sets it in UTF-16
+// units): a cut from inside one emoji to inside the next must not glue their halves into a
+// third one.
+TEST_F(Card, ACutFromInsideOneCharacterToInsideAnotherLeavesNoHalves) {
+    const QString grin = QString::fromUtf8("\U0001F600");
+    const QString tone = QString::fromUtf8("\U0001F3FD");
+    form1.Text1.setText(("a" + grin + tone + "b").toStdString());
+    QLineEdit& name = box(form1.Text1);
+    name.setFocus();
+    name.setSelection(2, 2);  // the second half of one, the first half of the other
+    QTest::keySequence(&name, QKeySequence::Cut);
+    EXPECT_EQ(form1.Text1.text(), "ab");
+    EXPECT_EQ(name.text(), "ab");
+}
+
+// The rule of the rows above over edits no one chose: seeded, so that a finding repeats.
+TEST_F(Card, RandomEditsOfANameNeverInventACharacter) {
+    std::mt19937 generator(20261225);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(1, 120);
+    for (int run = 0; run < 300; ++run) {
+        runtime::TextBox& model = run % 2 ? form1.Text2 : form1.Text1;
+        QLineEdit& name = box(model);
+        model.setText("");
+        name.setFocus();
+        std::vector<std::uint8_t> edits(static_cast<std::size_t>(length(generator)));
+        for (std::uint8_t& b : edits) b = static_cast<std::uint8_t>(byte(generator));
+        const auto broken = testing_support::playNameBoxEdits(name, model, edits);
+        ASSERT_FALSE(broken) << "run " << run << ": " << *broken;
     }
 }
 

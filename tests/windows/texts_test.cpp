@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/convert.h"
 #include "rendered.h"
 #include "runtime/input.h"
 
@@ -197,6 +198,28 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
     EXPECT_TRUE(m.covered.empty()) << "covered by " << m.covered.front();
 }
 
+// A label shrinks its font only where the layout's size would not fit: a banner whose ink
+// fits inside the label at the layout's size is drawn at that size.
+TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
+    Rendered r;
+    auto& label = static_cast<QLabel&>(r.widget(r.form1.lblGo));
+    const QFont layout = qt::toQFont(r.form1.lblGo.font(), label.parentWidget()->font());
+    const qreal ratio = label.devicePixelRatioF();
+    const QRect box = toDevice(inside(label), ratio);
+    int fitting = 0;
+    for (const char* name : {"ROSEMARY", "Ann", "Isabella", "WWWWWWWW", "MMMMMMMM", "mmmmmmmm"}) {
+        const QString banner = QString::fromUtf8(name) + "'s go";
+        r.form1.lblGo.setCaption(banner.toStdString());
+        const QSize ink = freeInk(banner, layout, textFlags(label), box.width(), ratio);
+        if (ink.width() > box.width() || ink.height() > box.height()) continue;
+        ++fitting;
+        EXPECT_EQ(label.font().pixelSize(), layout.pixelSize())
+            << name << ": ink " << ink.width() << "x" << ink.height() << " inside " << box.width()
+            << "x" << box.height();
+    }
+    EXPECT_GE(fitting, 1);
+}
+
 Row laidOut(std::string name, std::function<runtime::Control&(Rendered&)> control) {
     return {std::move(name), std::move(control), nullptr};
 }
@@ -256,7 +279,7 @@ std::vector<Row> rows() {
                         [comment](Rendered& r) { r.form2.txtwell.setCaption(comment); }});
     }
     // Banners: a short name, the widest names of eight letters, and an empty name.
-    for (const char* name : {"Ann", "WWWWWWWW", "MMMMMMMM", ""}) {
+    for (const char* name : {"Ann", "ROSEMARY", "WWWWWWWW", "MMMMMMMM", ""}) {
         const std::string banner = std::string(name) + "'s go";
         rows.push_back({std::string("Form1_lblGo_") + (*name != '\0' ? name : "Empty"),
                         [](Rendered& r) -> runtime::Control& { return r.form1.lblGo; },
