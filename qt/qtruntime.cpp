@@ -18,7 +18,11 @@
 
 #include <xcb/xproto.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "qt/accessible.h"
@@ -61,6 +65,48 @@ void setUpToolkit(QApplication& app) {
 // for the player's first move. So once a window has painted, the binding draws into a small
 // image the faces the layouts name (after the first window) and every font the window's
 // widgets use, each once, and the window's first frame is not delayed.
+namespace {
+
+// The faces the layouts are drawn for, by the Debian package that has each. Where one is
+// missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
+// so once: when the font database is first read, which the text warm-up does after the first
+// window has painted, so that reading it does not hold the first window back.
+void sayMissingFaces() {
+    const std::string command = QCoreApplication::arguments().value(0).toStdString();
+    struct Face {
+        const char* asked;  // the name the layouts give
+        const char* face;   // the face that stands in for it, as the package names it
+        const char* what;
+        const char* package;
+    };
+    static constexpr Face kFaces[] = {
+        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
+        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
+    };
+    const QStringList installed = QFontDatabase::families();
+    // An installed face by its own spelling (Qt keeps stand-ins in lower case).
+    const auto find = [&installed](const QString& family) {
+        const auto it = std::find_if(installed.begin(), installed.end(), [&](const QString& f) {
+            return f.compare(family, Qt::CaseInsensitive) == 0;
+        });
+        return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
+    };
+    for (const Face& face : kFaces) {
+        if (find(QString::fromLatin1(face.face))) continue;
+        std::optional<std::string> standIn;
+        for (const QString& other : QFont::substitutes(QString::fromLatin1(face.asked))) {
+            if ((standIn = find(other))) break;
+        }
+        const std::string instead =
+            standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
+        std::fprintf(stderr,
+                     "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
+                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
+    }
+}
+
+}  // namespace
+
 class TextWarmUp : public QObject {
 public:
     // Warms up after the window's first paint, unless the program has ended.
@@ -109,6 +155,7 @@ void TextWarmUp::draw(const QFont& font) {
 void TextWarmUp::run(const QWidget* window) {
     if (cancelled_) return;
     if (!done_) {
+        sayMissingFaces();
         // The default face and every face the layouts name, plain and bold: each is a file of
         // its own.
         for (const bool bold : {false, true}) {
