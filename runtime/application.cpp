@@ -1,10 +1,11 @@
+// Loading, unloading and ending, and every handler run through one guard.
 #include "runtime/application.h"
 
 #include <algorithm>
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 void Application::load(Form& form) {
     if (form.loaded_ || ended_) return;
@@ -20,10 +21,6 @@ void Application::unload(Form& form) {
     form.loaded_ = false;
     std::erase(loaded_, &form);
     services_.windowSystem.detach(form);
-}
-
-void Application::prepare(const Form& form) {
-    if (!form.loaded_ && !ended_) services_.windowSystem.prepare(form);
 }
 
 void Application::end() {
@@ -49,8 +46,6 @@ void Application::announce(std::string_view text) {
 void Application::run(const Handler& handler) const {
     if (!handler || ended_) return;
     handler();
-    // What the handler wrote is on screen when it returns, whatever a view held back meanwhile.
-    services_.windowSystem.handlerReturned();
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,4 @@
+// The forms run time as the program sees it, and the services it is given.
 #pragma once
 
 #include <string_view>
@@ -6,7 +7,7 @@
 #include "runtime/services.h"
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Form;
 
@@ -26,8 +27,6 @@ public:
     void load(Form& form);
     // Hides the form and stops its timers at once; a handler that called it runs on.
     void unload(Form& form);
-    // Lets the window system get ready for a form that loads later, while the program waits.
-    void prepare(const Form& form);
     // Stops the program: every window closes and no further event runs.
     void end();
     bool ended() const { return ended_; }
@@ -50,4 +49,4 @@ private:
     std::vector<Form*> loaded_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,4 @@
+// The user's input as the model takes it: typing, edits, clicks, double clicks.
 #include "runtime/input.h"
 
 #include "runtime/application.h"
@@ -7,7 +8,7 @@
 #include "runtime/picturebox.h"
 #include "runtime/textbox.h"
 
-namespace forms::input {
+namespace runtime::input {
 
 namespace {
 
@@ -88,4 +89,4 @@ bool doubleClick(Label& label) {
     return true;
 }
 
-}  // namespace forms::input
+}  // namespace runtime::input

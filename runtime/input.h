@@ -1,9 +1,10 @@
+// The one road by which a user's input reaches the model, and counting characters.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace forms {
+namespace runtime {
 
 class Control;
 class TextBox;
@@ -33,4 +34,4 @@ std::size_t characterCount(std::string_view text);
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 
 }  // namespace input
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,4 @@
+// Every rule headless: the throw, retrieve, set-up, Start, Reset, Exit and the win check.
 #include "game/rules.h"
 
 #include <gtest/gtest.h>
@@ -6,16 +7,17 @@
 #include <limits>
 #include <string>
 
+#include "game/identity.h"
 #include "runtime/input.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
 namespace velmora {
 namespace {
 
-using forms::input::click;
-using forms::input::doubleClick;
-using forms::input::edit;
-using forms::input::type;
+using runtime::input::click;
+using runtime::input::doubleClick;
+using runtime::input::edit;
+using runtime::input::type;
 using testing_support::Headless;
 using testing_support::ScriptedRandom;
 
@@ -127,14 +129,14 @@ TEST_F(Match, TheWinnerIsAnnouncedBeforeTheTurnMovesOn) {
     messages.onShow = [&](const auto&) {
         atBox = {form2.goes.caption(), form2.player.caption(), form1.lblGo.caption(), boxes()};
     };
-    form1.Check1.setValue(forms::CheckValue::Unchecked);
-    form1.Check2.setValue(forms::CheckValue::Unchecked);
+    form1.Check1.setValue(runtime::CheckValue::Unchecked);
+    form1.Check2.setValue(runtime::CheckValue::Unchecked);
     form1.lblGo.setCaption("before");
     throwDart(12);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].prompt, "Ann is the winner!");
     EXPECT_EQ(messages.shown[0].title, "VelMora Winner");
-    EXPECT_EQ(messages.shown[0].style, forms::MsgBoxStyle::Information);
+    EXPECT_EQ(messages.shown[0].style, runtime::MsgBoxStyle::Information);
     EXPECT_EQ(atBox.goes, "2");
     EXPECT_EQ(atBox.player, "1");
     EXPECT_EQ(atBox.banner, "before");
@@ -265,7 +267,7 @@ TEST_F(Match, EveryDrawReseedsFirst) {
 TEST_F(Match, StartDuringPlayerTwosTurnNamesPlayerOne) {
     form2.player.setCaption("2");
     form2.goes.setCaption("1");
-    form1.Check1.setValue(forms::CheckValue::Unchecked);
+    form1.Check1.setValue(runtime::CheckValue::Unchecked);
     form1.Command2.setEnabled(true);
     form1.Text5.setText("40");
     ASSERT_TRUE(click(form1.Command2));

@@ -1,11 +1,12 @@
+// The one road of input: what is taken, what is refused, and typing cut at MaxLength.
 #include "runtime/input.h"
 
 #include <gtest/gtest.h>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -142,4 +143,4 @@ TEST(Characters, CountAndCut) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

@@ -83,15 +83,15 @@ struct Accessible : ::testing::Test {
         heard = nullptr;
     }
 
-    QAccessibleInterface& of(const forms::Control& control) const {
+    QAccessibleInterface& of(const runtime::Control& control) const {
         return *QAccessible::queryAccessibleInterface(&game->widget(control));
     }
-    QAccessibleInterface& of(const forms::Form& form) const {
+    QAccessibleInterface& of(const runtime::Form& form) const {
         return *QAccessible::queryAccessibleInterface(&game->window(form));
     }
     void start() {
-        forms::input::type(game->form1.Text1, "Ann");
-        ASSERT_TRUE(forms::input::click(game->form1.Command2));
+        runtime::input::type(game->form1.Text1, "Ann");
+        ASSERT_TRUE(runtime::input::click(game->form1.Command2));
     }
     // Runs an action as an assistive technology asks for it, and lets it take effect.
     static void act(QAccessibleInterface& iface, const QString& action) {
@@ -118,7 +118,7 @@ struct Accessible : ::testing::Test {
 
 struct Presented {
     const char* name;
-    std::function<const forms::Control&(Rendered&)> control;
+    std::function<const runtime::Control&(Rendered&)> control;
     QAccessible::Role role;
     const char* accessibleName;
 };
@@ -137,31 +137,31 @@ TEST_P(Presents, ARoleAndAShortName) {
 }
 
 const Presented kPresented[] = {
-    {"Throw", [](Rendered& r) -> const forms::Control& { return r.form2.Picture1; },
+    {"Throw", [](Rendered& r) -> const runtime::Control& { return r.form2.Picture1; },
      QAccessible::Button, "Throw"},
-    {"Retrieve", [](Rendered& r) -> const forms::Control& { return r.form2.Picture2; },
+    {"Retrieve", [](Rendered& r) -> const runtime::Control& { return r.form2.Picture2; },
      QAccessible::Button, "Retrieve"},
-    {"Dartboard", [](Rendered& r) -> const forms::Control& { return r.form2.Label3; },
+    {"Dartboard", [](Rendered& r) -> const runtime::Control& { return r.form2.Label3; },
      QAccessible::Graphic, "Dartboard"},
-    {"Points", [](Rendered& r) -> const forms::Control& { return r.form2.txtScore; },
+    {"Points", [](Rendered& r) -> const runtime::Control& { return r.form2.txtScore; },
      QAccessible::StaticText, "Points"},
-    {"Comment", [](Rendered& r) -> const forms::Control& { return r.form2.txtwell; },
+    {"Comment", [](Rendered& r) -> const runtime::Control& { return r.form2.txtwell; },
      QAccessible::StaticText, "Comment"},
-    {"ControlPanel", [](Rendered& r) -> const forms::Control& { return r.form2.Frame1; },
+    {"ControlPanel", [](Rendered& r) -> const runtime::Control& { return r.form2.Frame1; },
      QAccessible::Grouping, "Control Panel"},
-    {"ThrowCaption", [](Rendered& r) -> const forms::Control& { return r.form2.Label2; },
+    {"ThrowCaption", [](Rendered& r) -> const runtime::Control& { return r.form2.Label2; },
      QAccessible::StaticText, "Throw:"},
-    {"Banner", [](Rendered& r) -> const forms::Control& { return r.form1.lblGo; },
+    {"Banner", [](Rendered& r) -> const runtime::Control& { return r.form1.lblGo; },
      QAccessible::StaticText, "Turn"},
-    {"FirstDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check1; },
+    {"FirstDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check1; },
      QAccessible::CheckBox, "First dart"},
-    {"SecondDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check2; },
+    {"SecondDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check2; },
      QAccessible::CheckBox, "Second dart"},
-    {"ThirdDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check3; },
+    {"ThirdDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check3; },
      QAccessible::CheckBox, "Third dart"},
-    {"Exit", [](Rendered& r) -> const forms::Control& { return r.form1.Command1; },
+    {"Exit", [](Rendered& r) -> const runtime::Control& { return r.form1.Command1; },
      QAccessible::Button, "Exit"},
-    {"PlayerOneName", [](Rendered& r) -> const forms::Control& { return r.form1.Text1; },
+    {"PlayerOneName", [](Rendered& r) -> const runtime::Control& { return r.form1.Text1; },
      QAccessible::EditableText, "Player 1 name"},
 };
 
@@ -202,8 +202,8 @@ void walk(QAccessibleInterface& parent, std::vector<QAccessibleInterface*>& foun
 }
 
 TEST_F(Accessible, TheTreeHoldsOnlyWhatAPlayerReadsOrUsesAllNamed) {
-    for (const forms::Form* form :
-         {static_cast<forms::Form*>(&game->form1), static_cast<forms::Form*>(&game->form2)}) {
+    for (const runtime::Form* form :
+         {static_cast<runtime::Form*>(&game->form1), static_cast<runtime::Form*>(&game->form2)}) {
         std::vector<QAccessibleInterface*> tree;
         walk(of(*form), tree);
         std::vector<QString> names;
@@ -275,12 +275,12 @@ TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
     EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
 
     game->random.values = {ScriptedRandom::forDraw(20, 20), ScriptedRandom::forDraw(7, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(textOf(of(game->form2.txtScore)), "20");
     EXPECT_EQ(textOf(of(game->form2.txtwell)), "Well Done!");
     EXPECT_EQ(of(game->form2.txtScore).text(QAccessible::Name), "Points");
-    forms::input::click(game->form2.Picture2);
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture2);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(textOf(of(game->form2.txtScore)), "7");
     EXPECT_EQ(textOf(of(game->form2.txtwell)), "");
 
@@ -300,7 +300,7 @@ TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
 
     // Start again writes the same banner: an equal text tells nobody.
     game->form1.Command2.setEnabled(true);
-    forms::input::click(game->form1.Command2);
+    runtime::input::click(game->form1.Command2);
     EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
 }
 
@@ -323,11 +323,28 @@ TEST_F(Accessible, TheBannerSaysWhereEachCharacterIs) {
     EXPECT_EQ(text.offsetAtPoint(onScreen.bottomRight() + QPoint(5, 5)), -1);
 }
 
+// The scoreboard draws its points in the middle of its border: a reader finds them there too,
+// from the same layout, not at the top where the label's box begins.
+TEST_F(Accessible, TheScoreboardSaysWhereItsPointsAreDrawn) {
+    start();
+    game->random.values = {ScriptedRandom::forDraw(14, 20)};
+    runtime::input::click(game->form2.Picture1);
+    QApplication::processEvents();
+    QAccessibleTextInterface& text = *of(game->form2.txtScore).textInterface();
+    ASSERT_EQ(text.characterCount(), 2);
+    QWidget& board = game->widget(game->form2.txtScore);
+    const QRect onScreen(board.mapToGlobal(QPoint(0, 0)), board.size());
+    const QRect first = text.characterRect(0);
+    EXPECT_TRUE(onScreen.contains(first));
+    EXPECT_LE(std::abs(first.center().y() - onScreen.center().y()), 2)
+        << first.center().y() << " against " << onScreen.center().y();
+}
+
 TEST_F(Accessible, TheDartBoxesSayCheckedAndWhenThatChanges) {
     start();
     EXPECT_TRUE(of(game->form1.Check1).state().checked);
     game->random.values = {ScriptedRandom::forDraw(5, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_FALSE(of(game->form1.Check1).state().checked);
     EXPECT_TRUE(of(game->form1.Check2).state().checked);
     const std::vector<Heard> changes = heardFrom("Check1", QAccessible::StateChanged);
@@ -340,12 +357,12 @@ TEST_F(Accessible, AHiddenPictureLeavesThePanelAndComesBackWhenShown) {
     QAccessibleInterface& panel = of(game->form2.Frame1);
     QAccessibleInterface& throwButton = of(game->form2.Picture1);
     game->random.values = {ScriptedRandom::forDraw(5, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(panel.indexOfChild(&throwButton), -1);
     EXPECT_EQ(panel.childCount(), 3);
     EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectDestroyed).size(), 1u);
 
-    forms::input::click(game->form2.Picture2);
+    runtime::input::click(game->form2.Picture2);
     EXPECT_EQ(panel.indexOfChild(&throwButton), 2);
     EXPECT_EQ(panel.indexOfChild(&of(game->form2.Picture2)), -1);
     EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectCreated).size(), 1u);
@@ -370,7 +387,7 @@ TEST_F(Accessible, AnOpenBoxRefusesEveryAssistiveRoadIntoTheGame) {
         // Qt's push button clicks a moment after its Press.
         QTest::qWait(300);
     };
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
 
     EXPECT_FALSE(offered.contains(QAccessibleActionInterface::pressAction()));
     EXPECT_FALSE(offered.contains("About"));
@@ -388,7 +405,7 @@ TEST_F(Accessible, AnOpenBoxRefusesEveryAssistiveRoadIntoTheGame) {
 TEST_F(Accessible, AThrowIsToldByANotificationThatShowsItselfAndIsDrawnNowhere) {
     start();
     game->random.values = {ScriptedRandom::forDraw(1, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     // Orca speaks a notification as it becomes showing: each is hidden and shown again.
     std::vector<QString> shown;
     for (const Heard& h : events) {
@@ -431,7 +448,7 @@ TEST_F(Accessible, AfterRetrieveThrowHasTheFocusSoTheNextPressIsOnIt) {
 
 struct BoxText {
     const char* name;
-    std::function<forms::TextBox&(Rendered&)> box;
+    std::function<runtime::TextBox&(Rendered&)> box;
     std::string text;
 };
 
@@ -445,7 +462,7 @@ struct TextBoxes : Accessible, ::testing::WithParamInterface<BoxText> {};
 // over the whole text, or a score of 35 is heard as "3".
 TEST_P(TextBoxes, AreReadWholeAndSayWhereEachCharacterIs) {
     const BoxText& row = GetParam();
-    forms::TextBox& box = row.box(*game);
+    runtime::TextBox& box = row.box(*game);
     box.setText(row.text);
     QAccessibleTextInterface& text = *of(box).textInterface();
     ASSERT_EQ(text.characterCount(), static_cast<int>(row.text.size()));
@@ -471,11 +488,11 @@ TEST_P(TextBoxes, AreReadWholeAndSayWhereEachCharacterIs) {
 }
 
 const BoxText kBoxTexts[] = {
-    {"AName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text1; }, "Ann"},
-    {"ALongName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text2; }, "Alexandr"},
-    {"TheTarget", [](Rendered& r) -> forms::TextBox& { return r.form1.Text3; }, "220"},
-    {"ATwoDigitScore", [](Rendered& r) -> forms::TextBox& { return r.form1.Text5; }, "35"},
-    {"TheOtherScore", [](Rendered& r) -> forms::TextBox& { return r.form1.Text6; }, "14"},
+    {"AName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text1; }, "Ann"},
+    {"ALongName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text2; }, "Alexandr"},
+    {"TheTarget", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text3; }, "220"},
+    {"ATwoDigitScore", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text5; }, "35"},
+    {"TheOtherScore", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text6; }, "14"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, TextBoxes, ::testing::ValuesIn(kBoxTexts),
@@ -493,7 +510,7 @@ TEST_F(Accessible, ATextBoxSaysWhetherItTakesTyping) {
 
 struct Edit {
     const char* name;
-    std::function<forms::TextBox&(Rendered&)> box;
+    std::function<runtime::TextBox&(Rendered&)> box;
     QString written;
     std::string taken;  // what the model holds afterwards, and the box shows
 };
@@ -506,7 +523,7 @@ struct EditableText : Accessible, ::testing::WithParamInterface<Edit> {};
 
 TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
     const Edit& row = GetParam();
-    forms::TextBox& box = row.box(*game);
+    runtime::TextBox& box = row.box(*game);
     QAccessibleInterface& iface = of(box);
     iface.editableTextInterface()->replaceText(0, iface.textInterface()->characterCount(),
                                                row.written);
@@ -515,11 +532,11 @@ TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
 }
 
 const Edit kEdits[] = {
-    {"AName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
-    {"ANameCutAtEight", [](Rendered& r) -> forms::TextBox& { return r.form1.Text2; }, "Alexandra",
+    {"AName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
+    {"ANameCutAtEight", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text2; }, "Alexandra",
      "Alexandr"},
-    {"TheTarget", [](Rendered& r) -> forms::TextBox& { return r.form1.Text3; }, "60", "60"},
-    {"ALockedScoreRefuses", [](Rendered& r) -> forms::TextBox& { return r.form1.Text5; }, "99",
+    {"TheTarget", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text3; }, "60", "60"},
+    {"ALockedScoreRefuses", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text5; }, "99",
      "0"},
 };
 

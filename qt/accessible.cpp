@@ -1,4 +1,5 @@
-#include "runtime/qt/accessible.h"
+// The interfaces assistive technology reads: windows, frames, labels and picture boxes.
+#include "qt/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,13 +13,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "qt/formwindow.h"
+#include "qt/widgets.h"
 #include "runtime/input.h"
 #include "runtime/label.h"
 #include "runtime/picturebox.h"
-#include "runtime/qt/formwindow.h"
-#include "runtime/qt/widgets.h"
 
-namespace forms::qt::accessible {
+namespace qt::accessible {
 
 namespace {
 
@@ -139,27 +140,27 @@ private:
     }
 };
 
-// A caption laid out as the label draws it: its font, the width inside its border, its
-// alignment and word wrap, from the label's top-left corner.
+// A caption's characters where the label draws them: in the font, box and flags of its one
+// layout, from the top of that box, which holds the vertical centring.
 class CaptionLayout {
 public:
-    explicit CaptionLayout(const QLabel& label) : layout_(label.text(), label.font()) {
-        const QRect box = label.contentsRect();
-        QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    explicit CaptionLayout(LabelWidget& label) {
+        const LabelLayout& where = label.layout();
+        layout_.setText(label.text());
+        layout_.setFont(where.font);
+        QTextOption option(Qt::Alignment(where.flags) & Qt::AlignHorizontal_Mask);
+        option.setWrapMode((where.flags & Qt::TextWordWrap) != 0 ? QTextOption::WordWrap
+                                                                 : QTextOption::NoWrap);
         layout_.setTextOption(option);
         layout_.beginLayout();
         qreal height = 0;
         for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-            line.setLineWidth(box.width());
+            line.setLineWidth(where.box.width());
             line.setPosition({0, height});
             height += line.height();
         }
         layout_.endLayout();
-        qreal top = box.top();
-        if (label.alignment() & Qt::AlignVCenter) top += (box.height() - height) / 2;
-        if (label.alignment() & Qt::AlignBottom) top += box.height() - height;
-        origin_ = QPointF(box.left(), top);
+        origin_ = where.box.topLeft();
     }
 
     // In the label's coordinates; empty for an offset outside the text.
@@ -247,12 +248,12 @@ public:
     int characterCount() const override { return static_cast<int>(caption().size()); }
 
     QRect characterRect(int offset) const override {
-        const QRectF box = CaptionLayout(*qlabel()).characterRect(offset);
+        const QRectF box = CaptionLayout(*labelWidget()).characterRect(offset);
         if (box.isEmpty()) return {};
         return {qlabel()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize()};
     }
     int offsetAtPoint(const QPoint& point) const override {
-        return CaptionLayout(*qlabel()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
+        return CaptionLayout(*labelWidget()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
     }
 
     void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
@@ -274,6 +275,7 @@ public:
 
 private:
     QLabel* qlabel() const { return static_cast<QLabel*>(widget()); }
+    LabelWidget* labelWidget() const { return static_cast<LabelWidget*>(widget()); }
     QString caption() const { return qlabel()->text(); }
     const Label* label() const { return static_cast<const Label*>(liveControl(widget())); }
 };
@@ -484,4 +486,4 @@ void presenceChanged(QWidget& widget, bool shown) {
     QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace forms::qt::accessible
+}  // namespace qt::accessible

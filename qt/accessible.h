@@ -1,14 +1,13 @@
+// How the windows present themselves to assistive technology, through Qt's accessibility
+// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
 #pragma once
 
 class QLabel;
 class QString;
 class QWidget;
 
-namespace forms::qt::accessible {
+namespace qt::accessible {
 
-// How the windows present themselves to assistive technology, through Qt's accessibility
-// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
-//
 // - A window is a frame named by its title; a frame is a panel named by its caption.
 // - A container presents its controls in reading order (by rows, then left to right), leaving
 //   out what a player never reads or acts on: hidden controls, shapes and images. The rings
@@ -45,4 +44,4 @@ void presenceChanged(QWidget& widget, bool shown);
 // a screen reader walks.
 void announce(QWidget& window, const QString& text);
 
-}  // namespace forms::qt::accessible
+}  // namespace qt::accessible
