@@ -1,3 +1,4 @@
+// The bench's common ground: its clock in nanoseconds, sleeping, and failing with a message.
 #pragma once
 
 // What every part of the bench uses: one clock, and one way out that ends the program being

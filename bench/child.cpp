@@ -1,3 +1,4 @@
+// Starting a measured program in its own process group, and ending and reaping it on every way out.
 #include "child.h"
 
 #include <fcntl.h>

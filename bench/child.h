@@ -1,3 +1,4 @@
+// A measured program as a child process: started, awaited, reaped, always ended.
 #pragma once
 
 // Starting the program to measure, one at a time, and making sure it ends with the bench.

@@ -1,3 +1,4 @@
+// The dart's picture from its XPM, and whether a grab of the board shows it or not.
 #include "dart.h"
 
 #include <cstdio>

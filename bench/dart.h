@@ -1,3 +1,4 @@
+// The dart as the bench recognises it on screen.
 #pragma once
 
 // The dart's picture, to know it when it is painted and when it has gone.

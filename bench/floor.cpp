@@ -2,15 +2,46 @@
 // its start. An empty window of the board's size (383 x 242 pixels of client area) at once, as
 // the splash shows; a second later that window goes and another of the same size shows, empty,
 // or with one line of text when started with --label (any caption loads the text machinery:
-// fontconfig, FreeType, HarfBuzz and a face). Closing it ends the program. The bench measures
-// the game against both.
+// fontconfig, FreeType, HarfBuzz and a face). Closing it opens a message box made as the
+// game's thank-you box is, and its OK ends the program. The bench measures the game against
+// both.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstring>
+
+namespace {
+
+// The second window: closing it asks as the game's Exit does, with a box of the same make: an
+// application-modal QMessageBox with a 32 x 32 picture of its own and a plain OK, in plain text.
+class Window : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VelMora floor box"),
+                        QStringLiteral("Thankyou for measuring the floor: this box is made as "
+                                       "the game's last one is, with a line of about its length."));
+        box.setTextFormat(Qt::PlainText);
+        QPixmap sign(32, 32);
+        sign.fill(Qt::blue);
+        box.setIconPixmap(sign);
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        QCoreApplication::quit();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const bool label = argc > 1 && std::strcmp(argv[1], "--label") == 0;
@@ -21,7 +52,7 @@ int main(int argc, char** argv) {
     first->setWindowTitle("VelMora floor splash");
     first->resize(383, 242);
     first->show();
-    QWidget window;
+    Window window;
     window.setWindowTitle("VelMora floor");
     window.resize(383, 242);
     QTimer second;

@@ -1,3 +1,4 @@
+// Reading layout.json: where the game's windows and controls are, in pixels.
 #include "layout.h"
 
 #include <QFile>

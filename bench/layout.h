@@ -1,3 +1,4 @@
+// The layouts as the build wrote them to layout.json, and the places the bench clicks and looks.
 #pragma once
 
 // Where the game's windows and controls are, read from the layout.json the build writes from

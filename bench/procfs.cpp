@@ -1,3 +1,4 @@
+// Reading /proc: CPU time, wake-ups and resident memory of a program and its threads.
 #include "procfs.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// What /proc says of a measured program: its CPU, its wake-ups, its memory, sampled while it runs.
 #pragma once
 
 // What /proc says of a running program: its CPU time, its threads' wake-ups, its memory.

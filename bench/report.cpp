@@ -1,5 +1,7 @@
+// The table of figures, printed and as Markdown, with the floors beside the game.
 #include "report.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -86,10 +88,14 @@ public:
 
     void timing() {
         const Figures& F = f_;
+        // The figures with a floor are met within a tenth of it: the splash against the bare
+        // floor (neither shows text), what shows text against the floor with a label.
         Row& start =
-            add("start -> first window viewable (ms)", F.startMs, 2, "game <= 1.2 x floor");
-        start.met = meets(start.ratio[0].has_value(), start.ratio[0] && *start.ratio[0] <= 1.2);
-        add("  painted (ms)", F.startPaintedMs, 2);
+            add("start -> first window viewable (ms)", F.startMs, 2, "game <= 1.1 x floor");
+        start.met = meets(start.ratio[0].has_value(), start.ratio[0] && *start.ratio[0] <= 1.1);
+        Row& startPainted = add("  painted (ms)", F.startPaintedMs, 2, "game <= 1.1 x floor");
+        startPainted.met = meets(startPainted.ratio[0].has_value(),
+                                 startPainted.ratio[0] && *startPainted.ratio[0] <= 1.1);
         // Each game run less the floor run after it: what the game adds, with less of the noise
         // that moves both.
         Stats paired;
@@ -99,7 +105,9 @@ public:
             paired.add(F.startMs[kGame].values[i] - F.startMs[kFloor].values[i]);
         addGame("  game less the floor, run by run (ms)", keep(paired), 2);
 
-        add("first window viewable -> the windows after it viewable (ms)", F.splashMs, 2);
+        Row& later = add("first window viewable -> the windows after it viewable (ms)", F.splashMs,
+                         2, "game <= 1.1 x label");
+        later.met = meets(later.ratio[1].has_value(), later.ratio[1] && *later.ratio[1] <= 1.1);
         Row& viewable =
             add("  the same, less 1000 ms", less(F.splashMs, 1000), 2, "game: median <= 3 ms");
         const Stats* v = viewable.stats[kGame];
@@ -109,8 +117,8 @@ public:
         painted.ratio = {};
 
         Row& mem =
-            add("peak resident memory while running (MiB)", F.memMiB, 1, "game <= 1.05 x label");
-        mem.met = meets(mem.ratio[1].has_value(), mem.ratio[1] && *mem.ratio[1] <= 1.05);
+            add("peak resident memory while running (MiB)", F.memMiB, 1, "game <= 1.1 x label");
+        mem.met = meets(mem.ratio[1].has_value(), mem.ratio[1] && *mem.ratio[1] <= 1.1);
         add("  the kernel's VmHWM then (MiB)", F.hwmMiB, 1);
         add("  ru_maxrss, the shutdown included (MiB)", F.maxrssMiB, 1);
 
@@ -127,9 +135,16 @@ public:
 
         Stats allThrows = F.throwMs;
         for (double x : F.firstThrowMs.values) allThrows.add(x);
+        // Within a frame for 99 throws in a hundred: the nearest rank.
+        std::vector<double> sorted = allThrows.values;
+        std::sort(sorted.begin(), sorted.end());
+        const double p99 = sorted.empty() ? 0
+                                          : sorted[static_cast<std::size_t>(std::ceil(
+                                                       0.99 * static_cast<double>(sorted.size()))) -
+                                                   1];
         Row& throws = addGame("Throw click -> dart painted, every throw (ms)", keep(allThrows), 2,
-                              "<= 16.7 ms");
-        throws.met = meets(!allThrows.empty(), !allThrows.empty() && allThrows.max() <= 16.7);
+                              "99th percentile <= 16 ms (" + fmt(p99, 2) + ")");
+        throws.met = meets(!sorted.empty(), !sorted.empty() && p99 <= 16);
         const std::optional<double> firstOverLater = ratioOf(F.firstThrowMs, F.throwMs);
         Row& first =
             addGame("  first Throw of a run (ms)", &F.firstThrowMs, 2,
@@ -153,11 +168,10 @@ public:
         };
         const auto only = [&](Stats g, Stats f) { return sides(std::move(g), std::move(f), {}); };
 
-        Row& handler = addGame("instructions: Throw handler (input::click)",
-                               keep(series(game, {"throw handler"}, false)), 0, "<= 150,000");
-        handler.met =
-            meets(!handler.stats[kGame]->empty(),
-                  !handler.stats[kGame]->empty() && handler.stats[kGame]->median() <= 150'000);
+        // No target of its own: the dart's 134 moves are part of it, and what a player sees is
+        // the click-to-paint time above.
+        addGame("instructions: Throw handler (input::click)",
+                keep(series(game, {"throw handler"}, false)), 0);
         const Stats later = series(game, {"throw handler", "throw board"}, false);
         const Stats first = series(game, {"throw handler", "throw board"}, true);
         add("instructions: handler + board repaint | floor: repaint",

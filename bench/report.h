@@ -1,3 +1,4 @@
+// The bench's report: the table of every figure.
 #pragma once
 
 // The report: one table of figures with the targets beside them, printed and, if asked, written

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The game against the toolkit's floor, in one run: callgrind's instruction counts of a Throw,
-# then a private Xvfb and velmora_bench, with game, floor and label-floor runs taking turns.
+# then a private Xvfb and velmora_bench, with game, floor and label-floor runs taking turns in a
+# shuffled order after a warm-up round; then the same under openbox, without idle periods.
 #
 #   bench/run.sh [--build DIR] [--game PATH] [--markdown FILE] [--callgrind-reps N]
-#                [--session-bus] [velmora_bench options: --runs N --idle-seconds S --throws N ...]
+#                [--session-bus] [--openbox-runs N]
+#                [velmora_bench options: --runs N --idle-seconds S --throws N ...]
 #
 # DIR is a build folder configured with -DVELMORA_BUILD_BENCH=ON (default: build-ci beside
 # this folder); the game is DIR/velmora unless --game names another, and where its controls
 # are comes from DIR/layout.json. The table goes to stdout and, as Markdown, to FILE (default:
 # a file in the run's temporary folder, printed at the end).
+# --openbox-runs N: the rounds under openbox (default 5; 0 leaves it out, as does a machine
+# without openbox).
 # --session-bus gives every program a private D-Bus session bus, as a desktop session has.
 # Without it the caller's bus is left out; where dbus-x11 is installed (dbus-launch), libdbus
 # then starts a session bus for the X display the first time a program asks for one, and every
@@ -23,6 +27,7 @@ game=""
 markdown=""
 reps=10
 session_bus=0
+openbox_runs=5
 pass=()
 while (($#)); do
     case "$1" in
@@ -31,7 +36,8 @@ while (($#)); do
         --markdown) markdown=$2; shift 2 ;;
         --callgrind-reps) reps=$2; shift 2 ;;
         --session-bus) session_bus=1; shift ;;
-        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+        --openbox-runs) openbox_runs=$2; shift 2 ;;
+        -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
         *) pass+=("$1"); shift ;;
     esac
 done
@@ -52,9 +58,14 @@ markdown=${markdown:-$work/results.md}
 xvfb_pid=""
 bench_pid=""
 bus_pid=""
+wm_pid=""
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
+    if [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null; then
+        kill -TERM "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     if [[ -n $bench_pid ]] && kill -0 "$bench_pid" 2>/dev/null; then
         kill -TERM "$bench_pid" 2>/dev/null || true
         wait "$bench_pid" 2>/dev/null || true
@@ -141,14 +152,40 @@ else
 fi
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
-mkdir -p "$work/logs"
+mkdir -p "$work/logs" "$work/logs-openbox"
 DISPLAY=":$display" timeout --signal=TERM --kill-after=15 3600 \
     "$bench" --game "$game" --floor "$floor" --layout "$layout" --log-dir "$work/logs" \
-        --markdown "$markdown" "${cg_arg[@]}" "${pass[@]}" &
+        --markdown "$work/bare.md" "${cg_arg[@]}" "${pass[@]}" &
 bench_pid=$!
 wait "$bench_pid"
 bench_pid=""
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+cp "$work/bare.md" "$markdown"
+
+# --- The same under a window manager: its frames, its focus and the board's activation.
+if ((openbox_runs > 0)) && command -v openbox >/dev/null; then
+    DISPLAY=":$display" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        kill -0 "$wm_pid" 2>/dev/null || { echo "run.sh: openbox did not start; see $work/openbox.log" >&2; exit 1; }
+        sleep 0.1
+    done
+    echo
+    echo "under openbox (pid $wm_pid): $openbox_runs rounds, no idle periods"
+    DISPLAY=":$display" timeout --signal=TERM --kill-after=15 3600 \
+        "$bench" --game "$game" --floor "$floor" --layout "$layout" --log-dir "$work/logs-openbox" \
+            --markdown "$work/openbox.md" "${pass[@]}" --runs "$openbox_runs" --idle-runs 0 &
+    bench_pid=$!
+    wait "$bench_pid"
+    bench_pid=""
+    kill -TERM "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+    { echo; echo "#### Under openbox ($openbox_runs rounds, no idle periods)"; echo; cat "$work/openbox.md"; } >>"$markdown"
+else
+    echo "run.sh: no openbox (or --openbox-runs 0): the run under a window manager is left out" >&2
+fi
 
 echo
 echo "--- $markdown"

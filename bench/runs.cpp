@@ -1,10 +1,13 @@
+// The measured runs: the game and the floors started, watched, played, left idle and ended.
 #include "runs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <random>
 
 #include "child.h"
 #include "procfs.h"
@@ -58,16 +61,34 @@ Runs::Runs(Options o)
 }
 
 void Runs::run() {
-    std::printf("VelMora bench on %s (%dx%d): %d runs each, taking turns: game, floor, label\n",
-                std::getenv("DISPLAY"), display_.screenWidth(), display_.screenHeight(), o_.runs);
+    std::printf(
+        "VelMora bench on %s (%dx%d): %d runs each after a warm-up round, in a shuffled order\n",
+        std::getenv("DISPLAY"), display_.screenWidth(), display_.screenHeight(), o_.runs);
     std::printf("  game:  %s\n  floor: %s, and %s --label\n", o_.game.c_str(), o_.floor.c_str(),
                 o_.floor.c_str());
     std::fflush(stdout);
+    // A round first that counts for nothing: the first program on a fresh X server pays for
+    // what the server and the caches do once, whichever program it is.
+    std::printf("warm-up round, not counted:\n");
+    Ns life = gameRun(-1, false);
+    floorRun(kFloor, -1, false, life);
+    floorRun(kLabelFloor, -1, false, life);
+    figures_ = Figures{};
+    // Then the three take turns in an order shuffled afresh each round, so that none always
+    // follows another. The floors stay up as long as the last game run lasted.
+    std::mt19937 order(o_.seed);
     for (int r = 0; r < o_.runs; ++r) {
         const bool idle = o_.idleRuns < 0 || r < o_.idleRuns;
-        const Ns life = gameRun(r, idle);
-        floorRun(kFloor, r, idle, life);
-        floorRun(kLabelFloor, r, idle, life);
+        std::array<int, kSides> sides{kGame, kFloor, kLabelFloor};
+        std::shuffle(sides.begin(), sides.end(), order);
+        std::printf("round %d: %s, %s, %s\n", r + 1, sideName(sides[0]), sideName(sides[1]),
+                    sideName(sides[2]));
+        for (const int side : sides) {
+            if (side == kGame)
+                life = gameRun(r, idle);
+            else
+                floorRun(side, r, idle, life);
+        }
     }
 }
 
@@ -94,8 +115,11 @@ std::pair<XEvent, WindowInfo> Runs::nextMap(const Child& c, std::size_t& cursor,
         }
         ++cursor;
         if (ev->type != XCB_MAP_NOTIFY) continue;
+        ev->window = display_.clientOf(ev->window);
         const WindowInfo info = display_.info(ev->window);
         if (!info.ok) continue;
+        // A window manager's own windows (openbox's, with no pid and no title) are no one's.
+        if (info.pid == 0 && info.title.empty()) continue;
         if (info.pid != 0 && info.pid != static_cast<std::uint32_t>(c.pid)) continue;
         return {*ev, info};
     }
@@ -129,9 +153,12 @@ std::vector<Runs::Shown> Runs::laterWindows(const Child& c, std::size_t& cursor,
             listener_.at(cursor, sampling ? now() : std::min(until, now() + 100 * kMs));
         if (ev) {
             ++cursor;
-            if (ev->type != XCB_MAP_NOTIFY || ev->window == first) continue;
-            const WindowInfo info = display_.info(ev->window);
-            if (!info.ok || (info.pid != 0 && info.pid != static_cast<std::uint32_t>(c.pid)))
+            if (ev->type != XCB_MAP_NOTIFY) continue;
+            const xcb_window_t window = display_.clientOf(ev->window);
+            if (window == first) continue;
+            const WindowInfo info = display_.info(window);
+            if (!info.ok || (info.pid == 0 && info.title.empty()) ||
+                (info.pid != 0 && info.pid != static_cast<std::uint32_t>(c.pid)))
                 continue;
             const auto it = std::find(titles.begin(), titles.end(), info.title);
             if (it == titles.end()) {
@@ -139,7 +166,9 @@ std::vector<Runs::Shown> Runs::laterWindows(const Child& c, std::size_t& cursor,
                              info.title.c_str(), info.width, info.height);
                 continue;
             }
-            got[static_cast<std::size_t>(it - titles.begin())] = Shown{*ev, info, 0};
+            XEvent mapped = *ev;
+            mapped.window = window;
+            got[static_cast<std::size_t>(it - titles.begin())] = Shown{mapped, info, 0};
             continue;
         }
         checkAlive(c);
@@ -362,8 +391,14 @@ void Runs::floorRun(int side, int run, bool withIdle, Ns life) {
         checkAlive(c);
         sleepNs(std::min<Ns>(50 * kMs, c.forked + life - now()));
     }
-    const RssWatch::Peak peak = watch.stop();
+    // Closing it opens a message box, as Exit opens the thank-you box: its memory is read
+    // while the box is up, as the game's is, and Return dismisses it.
     display_.askToClose(later[0].map.window);
+    const auto [boxEv, box] = nextMap(c, cursor, "the floor's message box");
+    waitFocus(boxEv.window, "the floor's message box");
+    sleepNs(50 * kMs);
+    const RssWatch::Peak peak = watch.stop();
+    display_.key(kReturn);
     recordEnd(side, c, peak.peakKb, peak.hwmKb);
 }
 

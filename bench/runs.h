@@ -1,3 +1,4 @@
+// The bench's runs and the figures they gather.
 #pragma once
 
 // The measurements: runs of the game and of the two floors, taking turns, each started,
@@ -26,6 +27,7 @@ struct Options {
     int throws = 5;
     int pollUs = 250;
     double timeoutS = 20;
+    unsigned seed = 20261225;  // of the order the programs take turns in
 };
 
 struct Figures {

@@ -1,3 +1,4 @@
+// Series of measurements: medians, quantiles, and callgrind's instruction counts.
 #include "stats.h"
 
 #include <dirent.h>

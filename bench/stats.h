@@ -1,3 +1,4 @@
+// A series of measurements and its summaries.
 #pragma once
 
 // Figures as the bench keeps them: every value of a series, and the callgrind counts.

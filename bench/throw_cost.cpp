@@ -42,13 +42,13 @@
 #include <string_view>
 
 #include "program/program.h"
+#include "qt/formwindow.h"
+#include "qt/qtruntime.h"
 #include "runtime/application.h"
 #include "runtime/input.h"
-#include "runtime/qt/formwindow.h"
-#include "runtime/qt/qtruntime.h"
 #include "runtime/random.h"
-#include "support/headless.h"
-#include "support/recordingmessagebox.h"
+#include "tests/support/headless.h"
+#include "tests/support/recordingmessagebox.h"
 
 namespace {
 
@@ -65,17 +65,17 @@ void settle() {
 }
 
 int runGame(QApplication& qapp, int repetitions) {
-    forms::qt::setUpToolkit(qapp);
+    qt::setUpToolkit(qapp);
     // The real screen; a box that is recorded, so that a win does not wait for a click that
     // never comes.
     testing_support::RecordingMessageBox messages;
     // The real generator on a clock that stands still: the same draws in every run, so that
     // the counts are the same too.
     testing_support::FakeClock clock;
-    forms::ClockSeededRandom random{clock, 1};
-    forms::qt::QtScreen screen;
-    forms::qt::QtWindowSystem windows{[] {}};
-    forms::Application app{{messages, random, screen, windows}};
+    runtime::ClockSeededRandom random{clock, 1};
+    qt::QtScreen screen;
+    qt::QtWindowSystem windows{[] {}};
+    runtime::Application app{{messages, random, screen, windows}};
     velmora::Program program{app};
 
     // The splash's second, its timer held so that it ends here and not while callgrind
@@ -92,19 +92,19 @@ int runGame(QApplication& qapp, int repetitions) {
     dump("start 0 paint");
     CALLGRIND_TOGGLE_COLLECT;
 
-    forms::qt::FormWindow* board = windows.windowFor(program.form2);
-    forms::qt::FormWindow* card = windows.windowFor(program.form1);
+    qt::FormWindow* board = windows.windowFor(program.form2);
+    qt::FormWindow* card = windows.windowFor(program.form1);
     if (board == nullptr || card == nullptr) {
         std::fputs("throw_cost: the game windows did not open\n", stderr);
         return 1;
     }
-    forms::input::type(program.form1.Text1, "ann");
-    forms::input::type(program.form1.Text2, "bob");
-    forms::input::click(program.form1.Command2);
+    runtime::input::type(program.form1.Text1, "ann");
+    runtime::input::type(program.form1.Text2, "bob");
+    runtime::input::click(program.form1.Command2);
     QApplication::processEvents();
 
     const auto retrieve = [&] {
-        forms::input::click(program.form2.Picture2);
+        runtime::input::click(program.form2.Picture2);
         QApplication::processEvents();
     };
     const auto throwTaken = [&] {
@@ -118,7 +118,7 @@ int runGame(QApplication& qapp, int repetitions) {
         const std::string n = std::to_string(i);
 
         CALLGRIND_TOGGLE_COLLECT;
-        forms::input::click(program.form2.Picture1);
+        runtime::input::click(program.form2.Picture1);
         dump("throw " + n + " handler");
         board->repaint();
         dump("throw " + n + " board");
@@ -130,7 +130,7 @@ int runGame(QApplication& qapp, int repetitions) {
         retrieve();
 
         CALLGRIND_TOGGLE_COLLECT;
-        forms::input::click(program.form2.Picture1);
+        runtime::input::click(program.form2.Picture1);
         dump("loop " + n + " handler");
         QCoreApplication::sendPostedEvents();
         dump("loop " + n + " paint");

@@ -1,3 +1,5 @@
+// The bench's X client over xcb: map events stamped on a thread of their own, input through
+// XTest, pixels and window properties.
 #include "xclient.h"
 
 #include <xcb/xtest.h>
@@ -155,6 +157,20 @@ WindowInfo Display::info(xcb_window_t w) {
     std::free(geo);
     std::free(pos);
     return i;
+}
+
+xcb_window_t Display::clientOf(xcb_window_t w) {
+    std::vector<xcb_window_t> next{w};
+    for (std::size_t i = 0; i < next.size() && i < 64; ++i) {
+        const WindowInfo found = info(next[i]);
+        if (found.ok && (found.pid != 0 || !found.title.empty())) return next[i];
+        auto* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, next[i]), nullptr);
+        if (tree == nullptr) continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        next.insert(next.end(), children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+    }
+    return w;
 }
 
 xcb_window_t Display::focus() {

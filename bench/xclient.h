@@ -1,3 +1,4 @@
+// The X client the bench watches and drives the programs with.
 #pragma once
 
 // The bench's X client: a thread that stamps the windows' map events as the server sends them,
@@ -71,6 +72,9 @@ public:
     int screenHeight() const { return screen_->height_in_pixels; }
 
     WindowInfo info(xcb_window_t w);
+    // The program's own window in what mapped on the root: itself, or under a window manager
+    // the window inside the frame it was put in, the first that has a title or a pid.
+    xcb_window_t clientOf(xcb_window_t w);
     xcb_window_t focus();
     // A round trip: every request sent before it has been carried out by the server.
     void sync();

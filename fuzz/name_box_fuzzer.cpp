@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "runtime/qt/qtruntime.h"
-#include "windows/nameboxedits.h"
-#include "windows/rendered.h"
+#include "qt/qtruntime.h"
+#include "tests/windows/nameboxedits.h"
+#include "tests/windows/rendered.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Kept for the whole run: the toolkit is never torn down under the fuzzer.
     auto* app = new QApplication(*argc, *argv);
-    forms::qt::setUpToolkit(*app);
+    qt::setUpToolkit(*app);
     game = new testing_support::Rendered;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    forms::TextBox& model = game->form1.Text1;
+    runtime::TextBox& model = game->form1.Text1;
     // Written twice so that the box's undo history starts afresh even when it was empty.
     model.setText("-");
     model.setText("");

@@ -1,3 +1,4 @@
+// The reading rules of number texts: real and integer reads, and integer texts.
 #include "game/numbers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// How the rules read the numbers that live in the controls as texts.
 #pragma once
 
 #include <cstdint>

@@ -1,29 +1,29 @@
+// The match rules: each handler a straight sequence of property reads and writes.
 #include "game/rules.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/config.h"
+#include "game/identity.h"
 #include "game/numbers.h"
 #include "runtime/application.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
+#include "windows/kivrastart.h"
 
 namespace velmora {
-
-const char* const kContactEmail = VELMORA_CONTACT_EMAIL;
 
 namespace {
 
 constexpr int kDartSteps = 134;
 constexpr float kDartStep = 30;
 constexpr int kMaxTotal = 32767;
-constexpr auto Checked = forms::CheckValue::Checked;
-constexpr auto Unchecked = forms::CheckValue::Unchecked;
+constexpr auto Checked = runtime::CheckValue::Checked;
+constexpr auto Unchecked = runtime::CheckValue::Unchecked;
 
 // The integer part of scale * r + 1 in single precision, kept in 1..scale for any r the
 // generator may return, NaN too: it counts as the lowest draw, never reaching the cast.
-int drawOneTo(forms::Random& random, float scale) {
+int drawOneTo(runtime::Random& random, float scale) {
     random.reseed();
     const float r = random.next();
     const float value = std::floor(scale * r + 1.0f);
@@ -127,13 +127,28 @@ void Rules::Exit() {
     app_.msgBox(std::string("Thankyou for playing Kivra Velmora, in return for this product being "
                             "freeware, please send your comments and suggestions to Kivra at ") +
                     kContactEmail,
-                forms::MsgBoxStyle::Information, "Kivra VelMora");
+                runtime::MsgBoxStyle::Information, "Kivra VelMora");
     app_.end();
 }
 
+void Rules::centreSplash(KivraStart& splash) {
+    // Each difference is rounded half to even, then halved truncating toward zero.
+    const auto half = [](double difference) {
+        return static_cast<int>(std::nearbyint(difference)) / 2;
+    };
+    const runtime::Screen& screen = app_.screen();
+    splash.setTop(half(static_cast<double>(screen.height()) - splash.height()));
+    splash.setLeft(half(static_cast<double>(screen.width()) - splash.width()));
+}
+
+void Rules::aboutBox() {
+    app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
+                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+}
+
 void Rules::winCheck(int player) {
-    const forms::TextBox& total = player == 1 ? form1_.Text5 : form1_.Text6;
-    const forms::TextBox& name = player == 1 ? form1_.Text1 : form1_.Text2;
+    const runtime::TextBox& total = player == 1 ? form1_.Text5 : form1_.Text6;
+    const runtime::TextBox& name = player == 1 ? form1_.Text1 : form1_.Text2;
 
     // The target is the one text a user types that is read as a number: while it is not a
     // number in range, there is nothing to announce.
@@ -141,7 +156,8 @@ void Rules::winCheck(int player) {
     if (!target) return;
     const std::string winner = name.text();
     if (realRead(total.text()) >= *target) {
-        app_.msgBox(winner + " is the winner!", forms::MsgBoxStyle::Information, "VelMora Winner");
+        app_.msgBox(winner + " is the winner!", runtime::MsgBoxStyle::Information,
+                    "VelMora Winner");
     }
     if (realRead(total.text()) >= *target) form1_.Command2.setEnabled(true);
 }

@@ -1,13 +1,13 @@
 // VelMora: the splash, then the board and the status card, until Exit or a close box.
 // It reads no command line: the toolkit is given the program's name alone.
-#include "game/config.h"
+#include "game/identity.h"
 #include "program/program.h"
-#include "runtime/qt/host.h"
+#include "qt/host.h"
 #include "windows/pictures.h"
 
 int main() {
-    forms::qt::Host host({"VelMora", VELMORA_DISPLAY_VERSION, "Kivra", VELMORA_APP_ID,
-                          velmora::pictures::target, "velmora"});
+    qt::Host host({velmora::kName, velmora::kDisplayVersion, velmora::kMaker, velmora::kAppId,
+                   velmora::pictures::target, "velmora"});
     velmora::Program program(host.app());
     program.start();
     return host.exec();

@@ -1,25 +1,29 @@
+// The wiring of every event to its rule, and the start-up sequence.
 #include "program/program.h"
-
-#include <cmath>
-#include <string>
 
 namespace velmora {
 
-Program::Program(forms::Application& app)
+Program::Program(runtime::Application& app)
     : kivraStart(app), form1(app), form2(app), app_(app), rules_(app, form1, form2) {
-    kivraStart.onLoad = [this] { centreSplash(); };
+    kivraStart.onLoad = [this] { rules_.centreSplash(kivraStart); };
     kivraStart.Timer1.onTimer = [this] { splashTimer(); };
 
     form1.onLoad = [this] { rules_.initialSetUp(); };
-    form1.Command2.onClick = [this] { rules_.Start(); };
+    form1.Command2.onClick = [this] {
+        rules_.Start();
+        announceTurn();
+    };
     form1.Command3.onClick = [this] { rules_.Reset(); };
     form1.Command1.onClick = [this] { rules_.Exit(); };
     form1.Text5.onChange = [this] { rules_.winCheck(1); };
     form1.Text6.onChange = [this] { rules_.winCheck(2); };
 
-    form2.Picture1.onClick = [this] { rules_.Throw(); };
+    form2.Picture1.onClick = [this] {
+        rules_.Throw();
+        announceThrow();
+    };
     form2.Picture2.onClick = [this] { rules_.Retrieve(); };
-    form2.Label3.onDblClick = [this] { aboutBox(); };
+    form2.Label3.onDblClick = [this] { rules_.aboutBox(); };
 }
 
 Program::~Program() {
@@ -31,19 +35,6 @@ Program::~Program() {
 void Program::start() {
     app_.load(kivraStart);
     kivraStart.setVisible(true);
-    // The game's windows come a second later; the run time may get ready for them meanwhile.
-    app_.prepare(form1);
-    app_.prepare(form2);
-}
-
-void Program::centreSplash() {
-    // Each difference is rounded half to even, then halved truncating toward zero.
-    const auto half = [](double difference) {
-        return static_cast<int>(std::nearbyint(difference)) / 2;
-    };
-    const forms::Screen& screen = app_.screen();
-    kivraStart.setTop(half(static_cast<double>(screen.height()) - kivraStart.height()));
-    kivraStart.setLeft(half(static_cast<double>(screen.width()) - kivraStart.width()));
 }
 
 void Program::splashTimer() {
@@ -53,9 +44,23 @@ void Program::splashTimer() {
     form1.setVisible(true);
 }
 
-void Program::aboutBox() {
-    app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
-                forms::MsgBoxStyle::Information, "Kivra VelMora");
+void Program::announceThrow() {
+    // Built from what the windows show: the points, the comment, and the dart boxes still
+    // checked, which are all three again once the turn has passed to the next player.
+    std::string said = form2.txtScore.caption() + ".";
+    if (!form2.txtwell.caption().empty()) said += " " + form2.txtwell.caption();
+    int left = 0;
+    for (const runtime::CheckBox* dart : {&form1.Check1, &form1.Check2, &form1.Check3})
+        left += dart->value() == runtime::CheckValue::Checked ? 1 : 0;
+    if (left == 3)
+        said += " " + form1.lblGo.caption() + ".";
+    else
+        said += " " + form1.Label4.caption() + " " + std::to_string(left) + ".";
+    app_.announce(said);
+}
+
+void Program::announceTurn() {
+    app_.announce(form1.lblGo.caption() + ".");
 }
 
 }  // namespace velmora

@@ -1,3 +1,5 @@
+// The whole game on a forms run time: its three windows, each event wired to its handler,
+// and the start-up sequence.
 #pragma once
 
 #include "game/rules.h"
@@ -7,11 +9,9 @@
 
 namespace velmora {
 
-// The whole game on a forms run time: its three windows, each event wired to its handler,
-// and the start-up sequence.
 class Program {
 public:
-    explicit Program(forms::Application& app);
+    explicit Program(runtime::Application& app);
     // Unloads what is still loaded, so that no view outlives the controls it shows.
     ~Program();
     Program(const Program&) = delete;
@@ -25,11 +25,12 @@ public:
     Form2 form2;
 
 private:
-    void centreSplash();
     void splashTimer();
-    void aboutBox();
+    // What a player who follows the game by ear hears after a throw, and whose go it is.
+    void announceThrow();
+    void announceTurn();
 
-    forms::Application& app_;
+    runtime::Application& app_;
     Rules rules_;
 };
 

@@ -1,10 +1,11 @@
+// Loading, unloading and ending, and every handler run through one guard.
 #include "runtime/application.h"
 
 #include <algorithm>
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 void Application::load(Form& form) {
     if (form.loaded_ || ended_) return;
@@ -22,10 +23,6 @@ void Application::unload(Form& form) {
     services_.windowSystem.detach(form);
 }
 
-void Application::prepare(const Form& form) {
-    if (!form.loaded_ && !ended_) services_.windowSystem.prepare(form);
-}
-
 void Application::end() {
     if (ended_) return;
     ended_ = true;
@@ -35,14 +32,20 @@ void Application::end() {
 
 void Application::msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
     if (ended_) return;
+    // Counted here, for every road of input: the window system's modality stops the mouse and
+    // the keyboard, but an assistive technology's call reaches the program all the same.
+    ++openBoxes_;
     services_.messageBox.show(prompt, style, title);
+    --openBoxes_;
+}
+
+void Application::announce(std::string_view text) {
+    if (!ended_) services_.windowSystem.announce(text);
 }
 
 void Application::run(const Handler& handler) const {
     if (!handler || ended_) return;
     handler();
-    // What the handler wrote is on screen when it returns, whatever a view held back meanwhile.
-    services_.windowSystem.handlerReturned();
 }
 
-}  // namespace forms
+}  // namespace runtime

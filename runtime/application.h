@@ -1,3 +1,4 @@
+// The forms run time as the program sees it, and the services it is given.
 #pragma once
 
 #include <string_view>
@@ -6,7 +7,7 @@
 #include "runtime/services.h"
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Form;
 
@@ -26,13 +27,15 @@ public:
     void load(Form& form);
     // Hides the form and stops its timers at once; a handler that called it runs on.
     void unload(Form& form);
-    // Lets the window system get ready for a form that loads later, while the program waits.
-    void prepare(const Form& form);
     // Stops the program: every window closes and no further event runs.
     void end();
     bool ended() const { return ended_; }
 
+    // Shows a box and returns when it is answered; meanwhile no window takes input.
     void msgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title);
+    bool boxOpen() const { return openBoxes_ > 0; }
+    // Says what just happened to a player who follows the game by ear; nothing is shown.
+    void announce(std::string_view text);
     Random& random() const { return services_.random; }
     const Screen& screen() const { return services_.screen; }
 
@@ -42,7 +45,8 @@ public:
 private:
     Services services_;
     bool ended_ = false;
+    int openBoxes_ = 0;
     std::vector<Form*> loaded_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,8 +1,9 @@
+// The check box control: a caption and a value.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 class CheckBox : public Control {
 public:
@@ -21,4 +22,4 @@ private:
     CheckValue value_ = CheckValue::Unchecked;
 };
 
-}  // namespace forms
+}  // namespace runtime

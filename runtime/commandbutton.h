@@ -1,8 +1,9 @@
+// The command button control: a caption with its access key, and Click.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 class CommandButton : public Control {
 public:
@@ -22,4 +23,4 @@ private:
     std::string caption_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,10 +1,11 @@
+// A control's registration with its form, its place, and telling its view.
 #include "runtime/control.h"
 
 #include <stdexcept>
 
 #include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 Control::Control(Form& form, std::string_view name, ControlKind kind)
     : form_(form), name_(name), kind_(kind) {
@@ -36,4 +37,4 @@ void Control::raise(const Handler& handler) const {
     form_.raise(handler);
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,5 @@
+// What every control shares (name, form, container, place, visibility, enabling, accessible
+// name, view), the view's interface, and the base of controls that paint their own box.
 #pragma once
 
 #include <optional>
@@ -7,7 +9,7 @@
 
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Form;
 
@@ -53,6 +55,9 @@ public:
     void setAccessibleName(std::string name) {
         assign(accessibleName_, std::move(name), Property::AccessibleName);
     }
+
+    // Where its container's inside begins has moved, and the control on screen with it.
+    void containerMoved() const { changed(Property::Geometry); }
 
     ControlView* view() const { return view_; }
     void setView(ControlView* view) { view_ = view; }
@@ -110,4 +115,4 @@ private:
     std::optional<Color> foreColor_;
 };
 
-}  // namespace forms
+}  // namespace runtime

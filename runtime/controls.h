@@ -1,6 +1,6 @@
+// Every control kind and the form: everything a window declaration needs.
 #pragma once
 
-// Everything a window declaration needs.
 #include "runtime/application.h"
 #include "runtime/checkbox.h"
 #include "runtime/commandbutton.h"

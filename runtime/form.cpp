@@ -1,15 +1,16 @@
+// A form's properties, its outer geometry from the frame its view reports, and its handlers.
 #include "runtime/form.h"
 
 #include <stdexcept>
 
 #include "runtime/application.h"
 
-namespace forms {
+namespace runtime {
 
 Form::Form(Application& app, std::string_view name) : app_(app), name_(name) {}
 
 void Form::setCaption(std::string caption) {
-    if (store(caption_, std::move(caption))) changed(Property::Caption);
+    assign(caption_, std::move(caption), Property::Caption);
 }
 
 void Form::layoutOnly(const char* property) const {
@@ -35,11 +36,11 @@ void Form::setFocusOrder(std::vector<Control*> order) {
 }
 
 void Form::setBackColor(Color color) {
-    if (store(backColor_, std::optional<Color>(color))) changed(Property::BackColor);
+    assign(backColor_, std::optional<Color>(color), Property::BackColor);
 }
 
 void Form::setIcon(Picture icon) {
-    if (store(icon_, icon)) changed(Property::Icon);
+    assign(icon_, icon, Property::Icon);
 }
 
 void Form::setClientGeometry(int left, int top, int width, int height) {
@@ -53,8 +54,9 @@ void Form::setClientGeometry(int left, int top, int width, int height) {
     changed(Property::Geometry);
 }
 
-FrameMargins Form::margins() const {
-    return view_ != nullptr ? view_->frameMargins() : FrameMargins{};
+Margins Form::margins() const {
+    const Margins m = view_ != nullptr ? view_->frameMargins() : Margins{};
+    return {toTwips(m.left), toTwips(m.top), toTwips(m.right), toTwips(m.bottom)};
 }
 
 int Form::left() const {
@@ -71,21 +73,21 @@ int Form::height() const {
 }
 
 void Form::setLeft(int left) {
-    if (store(clientLeft_, left + margins().left)) changed(Property::Left);
+    assign(clientLeft_, left + margins().left, Property::Left);
 }
 
 void Form::setTop(int top) {
-    if (store(clientTop_, top + margins().top)) changed(Property::Top);
+    assign(clientTop_, top + margins().top, Property::Top);
 }
 
 void Form::setVisible(bool visible) {
     // Showing a form loads it first.
     if (visible && !loaded_) app_.load(*this);
-    if (store(visible_, visible)) changed(Property::Visible);
+    assign(visible_, visible, Property::Visible);
 }
 
 void Form::setEnabled(bool enabled) {
-    if (store(enabled_, enabled)) changed(Property::Enabled);
+    assign(enabled_, enabled, Property::Enabled);
 }
 
 void Form::changed(Property property) const {
@@ -96,4 +98,4 @@ void Form::raise(const Handler& handler) const {
     app_.run(handler);
 }
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,4 @@
+// A window and its controls, and the interface of its view.
 #pragma once
 
 #include <optional>
@@ -6,25 +7,19 @@
 #include <vector>
 
 #include "runtime/control.h"
+#include "runtime/geometry.h"
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 
 class Application;
-
-// How far the window system's border reaches beyond the inside of a window, in twips.
-struct FrameMargins {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 class FormView {
 public:
     virtual ~FormView() = default;
     virtual void formChanged(Property property) = 0;
-    virtual FrameMargins frameMargins() const = 0;
+    // The window system's frame around the window's inside; none until it is known.
+    virtual Margins frameMargins() const = 0;
 };
 
 // A window and its controls. The controls are members of a derived class, registered in
@@ -92,10 +87,16 @@ private:
     friend class Control;
     friend class Application;
     void add(Control& control) { controls_.push_back(&control); }
+    // Every property write of the form: store a changed value and tell the view.
+    template <class T>
+    void assign(T& field, T value, Property property) {
+        if (store(field, std::move(value))) changed(property);
+    }
     void changed(Property property) const;
     // Throws std::logic_error once the form is loaded: the property is part of the layout.
     void layoutOnly(const char* property) const;
-    FrameMargins margins() const;
+    // The frame's margins, in twips.
+    Margins margins() const;
 
     Application& app_;
     std::string name_;
@@ -116,4 +117,4 @@ private:
     FormView* view_ = nullptr;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,8 +1,9 @@
+// The frame control: a captioned group.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A captioned group; controls placed in it are measured from its outer edge.
 class Frame : public Control {
@@ -18,4 +19,4 @@ private:
     std::string caption_;
 };
 
-}  // namespace forms
+}  // namespace runtime

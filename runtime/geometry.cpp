@@ -1,3 +1,4 @@
+// Twips to whole pixels, and where each control lies in its container and its window.
 #include "runtime/geometry.h"
 
 #include <cmath>
@@ -5,7 +6,7 @@
 #include "runtime/form.h"
 #include "runtime/picturebox.h"
 
-namespace forms {
+namespace runtime {
 
 int toWholePixels(double twips) {
     return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
@@ -52,4 +53,4 @@ PixelRect clientRect(const Form& form) {
                        form.clientHeight());
 }
 
-}  // namespace forms
+}  // namespace runtime

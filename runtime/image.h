@@ -1,8 +1,9 @@
+// The image control: a transparent picture.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A transparent picture, drawn at its own size; it takes no input.
 class Image : public Control {
@@ -16,4 +17,4 @@ private:
     Picture picture_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,4 @@
+// The user's input as the model takes it: typing, edits, clicks, double clicks.
 #include "runtime/input.h"
 
 #include "runtime/application.h"
@@ -7,7 +8,7 @@
 #include "runtime/picturebox.h"
 #include "runtime/textbox.h"
 
-namespace forms::input {
+namespace runtime::input {
 
 namespace {
 
@@ -35,7 +36,9 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 
 bool acceptsInput(const Control& control) {
     const Form& form = control.form();
-    if (form.app().ended() || !form.loaded() || !form.visible() || !form.enabled()) return false;
+    if (form.app().ended() || form.app().boxOpen() || !form.loaded() || !form.visible() ||
+        !form.enabled())
+        return false;
     for (const Control* c = &control; c != nullptr; c = c->container()) {
         if (!c->visible() || !c->enabled()) return false;
     }
@@ -86,4 +89,4 @@ bool doubleClick(Label& label) {
     return true;
 }
 
-}  // namespace forms::input
+}  // namespace runtime::input

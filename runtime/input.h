@@ -1,9 +1,10 @@
+// The one road by which a user's input reaches the model, and counting characters.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace forms {
+namespace runtime {
 
 class Control;
 class TextBox;
@@ -12,8 +13,8 @@ class PictureBox;
 class Label;
 
 // The one road by which a user's input reaches the model. Each call returns whether the
-// input was taken: a control takes none while the program has ended, its form is not shown
-// or disabled, or it or a container of it is hidden or disabled.
+// input was taken: a control takes none while the program has ended or a message box is open,
+// its form is not shown or disabled, or it or a container of it is hidden or disabled.
 namespace input {
 
 bool acceptsInput(const Control& control);
@@ -33,4 +34,4 @@ std::size_t characterCount(std::string_view text);
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 
 }  // namespace input
-}  // namespace forms
+}  // namespace runtime

@@ -1,8 +1,9 @@
+// The label control: a plain-text caption, its looks, and DblClick.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // Shows its caption as plain text, never as markup.
 class Label : public BoxedControl {
@@ -40,4 +41,4 @@ private:
     std::string accessibleAction_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,8 +1,9 @@
+// The system clock and the SplitMix64 generator.
 #include "runtime/random.h"
 
 #include <chrono>
 
-namespace forms {
+namespace runtime {
 
 std::uint64_t SystemClock::ticks() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -27,4 +28,4 @@ float ClockSeededRandom::next() {
     return static_cast<float>(step() >> 40) * 0x1p-24f;
 }
 
-}  // namespace forms
+}  // namespace runtime

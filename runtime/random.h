@@ -1,10 +1,11 @@
+// The real generator and the clock it is seeded from.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/services.h"
 
-namespace forms {
+namespace runtime {
 
 // Nanoseconds of the system clock.
 class SystemClock : public Clock {
@@ -29,4 +30,4 @@ private:
     std::uint64_t state_;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,5 @@
+// The services a program asks of its platform (message box, clock, generator, screen, windows),
+// each small enough to fake in a test.
 #pragma once
 
 #include <cstdint>
@@ -5,9 +7,7 @@
 
 #include "runtime/types.h"
 
-namespace forms {
-
-// The services a program asks of its platform, each small enough to fake in a test.
+namespace runtime {
 
 class MessageBox {
 public:
@@ -48,10 +48,8 @@ public:
     virtual void attach(Form& form) = 0;
     virtual void detach(Form& form) = 0;
     virtual void quit() = 0;
-    // A form that loads later: the window system may get ready for it while the program waits.
-    virtual void prepare(const Form& /*form*/) {}
-    // An event handler has returned: a view that held back some of its writes shows them now.
-    virtual void handlerReturned() {}
+    // Says a line to a screen reader's user at once, without a key from them; shows nothing.
+    virtual void announce(std::string_view /*text*/) {}
 };
 
-}  // namespace forms
+}  // namespace runtime

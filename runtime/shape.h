@@ -1,8 +1,9 @@
+// The shape control: a rectangle or a circle, filled and bordered.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 // A circle's diameter is the smaller of width and height, centred in its box.
 class Shape : public Control {
@@ -29,4 +30,4 @@ private:
     Color borderColor_ = kWindowText;
 };
 
-}  // namespace forms
+}  // namespace runtime

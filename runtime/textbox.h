@@ -1,8 +1,9 @@
+// The text box control: its text, MaxLength, Locked, and Change.
 #pragma once
 
 #include "runtime/control.h"
 
-namespace forms {
+namespace runtime {
 
 class TextBox : public Control {
 public:
@@ -11,7 +12,9 @@ public:
     const std::string& text() const { return text_; }
     // A write that changes the text raises Change before it returns; an equal write raises
     // nothing. The program's own writes are not bound by MaxLength or Locked.
-    void setText(std::string text);
+    void setText(std::string text) {
+        if (assign(text_, std::move(text), Property::Text)) raise(onChange);
+    }
 
     // The most characters a user may type; 0 for no limit.
     int maxLength() const { return maxLength_; }
@@ -28,4 +31,4 @@ private:
     bool locked_ = false;
 };
 
-}  // namespace forms
+}  // namespace runtime

@@ -1,8 +1,9 @@
+// The timer control: an interval and the Timer event.
 #pragma once
 
-#include "runtime/control.h"
+#include "runtime/form.h"
 
-namespace forms {
+namespace runtime {
 
 // Raises Timer every Interval milliseconds while it is enabled and its form is loaded.
 // The window system keeps the time; fire() is what it calls.
@@ -15,11 +16,13 @@ public:
 
     Handler onTimer;
     // Does nothing unless the timer is running: enabled, a non-zero interval, its form loaded.
-    void fire() const;
-    bool running() const;
+    void fire() const {
+        if (running()) raise(onTimer);
+    }
+    bool running() const { return enabled() && interval() > 0 && form().loaded(); }
 
 private:
     int interval_ = 0;
 };
 
-}  // namespace forms
+}  // namespace runtime

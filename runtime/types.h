@@ -1,3 +1,5 @@
+// The model's values: colours, pictures, fonts, the layouts' named codes, and the names of the
+// properties a view is told of.
 #pragma once
 
 #include <cstdint>
@@ -5,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace forms {
+namespace runtime {
 
 // Colours are 0x00BBGGRR; 0x800000nn names a system colour.
 using Color = std::uint32_t;
@@ -16,9 +18,6 @@ inline constexpr Color kBlack = 0x00000000;
 inline constexpr bool isSystemColor(Color c) {
     return (c & 0x80000000u) != 0;
 }
-
-// Every position and size is in twips; the layouts are drawn for 15 twips to the pixel.
-inline constexpr int kTwipsPerPixel = 15;
 
 using Handler = std::function<void()>;
 
@@ -93,9 +92,10 @@ enum class Property {
     BorderWidth,
     BorderColor,
     Interval,
-    Icon,  // the last: a view built fresh shows every property up to it
+    Icon,
+    Count  // not a property: how many there are, so a view built fresh can show every one
 };
-inline constexpr Property kLastProperty = Property::Icon;
+inline constexpr int kPropertyCount = static_cast<int>(Property::Count);
 
 enum class ControlKind {
     Frame,
@@ -109,4 +109,4 @@ enum class ControlKind {
     Timer
 };
 
-}  // namespace forms
+}  // namespace runtime

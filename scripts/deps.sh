@@ -46,6 +46,10 @@ PACKAGE_PACKAGES=(debhelper)
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
                qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
                openbox weston qt6-wayland)
+# The match heard through a real screen reader: Orca, with speech-dispatcher speaking through
+# espeak-ng into libao (whose null driver stands in for a sound card).
+TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
+                espeak-ng libao4 procps)
 # The faces the game falls back to, alone, for the texts on a desktop without its own.
 TEST_PACKAGES+=(fonts-dejavu-core)
 # The Debian package's checks: building it, lintian, hardening-check from devscripts, GLib's

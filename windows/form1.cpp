@@ -1,3 +1,4 @@
+// The status card's layout table and properties.
 #include "windows/form1.h"
 
 #include "windows/layout.h"
@@ -5,7 +6,7 @@
 
 namespace velmora {
 
-Form1::Form1(forms::Application& app) : Form(app, "Form1") {
+Form1::Form1(runtime::Application& app) : Form(app, "Form1") {
     setCaption("Kivra VelMora Status Card");
     setClientGeometry(1425, 4905, 5745, 1560);
     setIcon(pictures::target);
@@ -33,13 +34,13 @@ Form1::Form1(forms::Application& app) : Form(app, "Form1") {
     // The dart boxes are too narrow for their captions: they show the box alone.
     Check3.setCaption("Check3");
     Check3.setEnabled(false);
-    Check3.setValue(forms::CheckValue::Checked);
+    Check3.setValue(runtime::CheckValue::Checked);
     Check2.setCaption("Check2");
     Check2.setEnabled(false);
-    Check2.setValue(forms::CheckValue::Checked);
+    Check2.setValue(runtime::CheckValue::Checked);
     Check1.setCaption("Check1");
     Check1.setEnabled(false);
-    Check1.setValue(forms::CheckValue::Checked);
+    Check1.setValue(runtime::CheckValue::Checked);
     Text5.setText("0");
     Text5.setLocked(true);
     Text2.setMaxLength(8);
@@ -48,7 +49,7 @@ Form1::Form1(forms::Application& app) : Form(app, "Form1") {
     Label6.setCaption("Player 2:");
     Label5.setCaption("Player 1:");
     Label4.setCaption("Goes left:");
-    lblGo.setAlignment(forms::Alignment::Center);
+    lblGo.setAlignment(runtime::Alignment::Center);
     lblGo.setFont({"MS Sans Serif", 12, true});
     Label3.setCaption("Score:");
     Label2.setCaption("Names:");

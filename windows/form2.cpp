@@ -1,3 +1,4 @@
+// The board's layout table and properties.
 #include "windows/form2.h"
 
 #include "windows/layout.h"
@@ -7,27 +8,27 @@ namespace velmora {
 
 namespace {
 
-constexpr forms::Color kTeal = 0x00808000;
-constexpr forms::Color kRed = 0x000000FF;
-constexpr forms::Color kGreen = 0x0000FF00;
-constexpr forms::Color kWhite = 0x00FFFFFF;
+constexpr runtime::Color kTeal = 0x00808000;
+constexpr runtime::Color kRed = 0x000000FF;
+constexpr runtime::Color kGreen = 0x0000FF00;
+constexpr runtime::Color kWhite = 0x00FFFFFF;
 
-void scoreboardLabel(forms::Label& label, forms::Color foreColor) {
-    label.setBackColor(forms::kBlack);
+void scoreboardLabel(runtime::Label& label, runtime::Color foreColor) {
+    label.setBackColor(runtime::kBlack);
     label.setForeColor(foreColor);
-    label.setBorderStyle(forms::BorderStyle::FixedSingle);
-    label.setAlignment(forms::Alignment::Center);
+    label.setBorderStyle(runtime::BorderStyle::FixedSingle);
+    label.setAlignment(runtime::Alignment::Center);
 }
 
-void ring(forms::Shape& shape, forms::Color fillColor) {
-    shape.setShape(forms::ShapeKind::Circle);
-    shape.setFillStyle(forms::FillStyle::Solid);
+void ring(runtime::Shape& shape, runtime::Color fillColor) {
+    shape.setShape(runtime::ShapeKind::Circle);
+    shape.setFillStyle(runtime::FillStyle::Solid);
     shape.setFillColor(fillColor);
 }
 
 }  // namespace
 
-Form2::Form2(forms::Application& app) : Form(app, "Form2") {
+Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
     setCaption("Kivra VelMora");
     setClientGeometry(1425, 810, 5745, 3630);
     setIcon(pictures::target);
@@ -64,13 +65,13 @@ Form2::Form2(forms::Application& app) : Form(app, "Form2") {
     Picture1.setPicture(pictures::target);
     Label2.setCaption("Throw:");
     Label1.setCaption("Retrieve:");
-    Label3.setBackStyle(forms::BackStyle::Transparent);
+    Label3.setBackStyle(runtime::BackStyle::Transparent);
     player.setCaption("1");
     player.setVisible(false);
     goes.setCaption("0");
     goes.setVisible(false);
     arrow.setPicture(pictures::dart);
-    ring(Shape1, forms::kBlack);
+    ring(Shape1, runtime::kBlack);
     ring(Shape2, kTeal);
     ring(Shape3, kRed);
     ring(Shape4, kTeal);

@@ -1,3 +1,4 @@
+// The splash's layout table and properties.
 #include "windows/kivrastart.h"
 
 #include "windows/layout.h"
@@ -5,13 +6,13 @@
 
 namespace velmora {
 
-KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
+KivraStart::KivraStart(runtime::Application& app) : Form(app, "KivraStart") {
     // Never shown: there is no title bar and no task-bar button.
     setCaption("Form2");
     setClientGeometry(1725, 2085, 6480, 3240);
-    setBorderStyle(forms::BorderStyle::None);
+    setBorderStyle(runtime::BorderStyle::None);
     setShowInTaskbar(false);
-    setBackColor(forms::kWindowBackground);
+    setBackColor(runtime::kWindowBackground);
 
     place({
         // control  container  left top width height
@@ -21,13 +22,13 @@ KivraStart::KivraStart(forms::Application& app) : Form(app, "KivraStart") {
         {Timer1, nullptr, 0, 0, 0, 0},
     });
 
-    Picture1.setAlign(forms::Align::Top);
+    Picture1.setAlign(runtime::Align::Top);
     // No border of its own: the logo and its frame fill the window.
-    Picture1.setBorderStyle(forms::BorderStyle::None);
-    Picture1.setBackColor(forms::kBlack);
-    Picture1.setForeColor(forms::kWindowText);
+    Picture1.setBorderStyle(runtime::BorderStyle::None);
+    Picture1.setBackColor(runtime::kBlack);
+    Picture1.setForeColor(runtime::kWindowText);
     Picture1.setPicture(pictures::logo);
-    Shape1.setShape(forms::ShapeKind::Rectangle);
+    Shape1.setShape(runtime::ShapeKind::Rectangle);
     Shape1.setBorderWidth(4);
     Timer1.setInterval(1000);
 

@@ -1,17 +1,17 @@
+// The splash (KivraStart): the maker's logo, borderless, centred on the screen for one second.
 #pragma once
 
 #include "runtime/controls.h"
 
 namespace velmora {
 
-// The splash: the maker's logo, borderless, centred on the screen for one second.
-class KivraStart : public forms::Form {
+class KivraStart : public runtime::Form {
 public:
-    explicit KivraStart(forms::Application& app);
+    explicit KivraStart(runtime::Application& app);
 
-    forms::PictureBox Picture1{*this, "Picture1"};
-    forms::Shape Shape1{*this, "Shape1"};
-    forms::Timer Timer1{*this, "Timer1"};
+    runtime::PictureBox Picture1{*this, "Picture1"};
+    runtime::Shape Shape1{*this, "Shape1"};
+    runtime::Timer Timer1{*this, "Timer1"};
 };
 
 }  // namespace velmora

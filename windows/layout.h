@@ -1,3 +1,4 @@
+// A row of a window's layout table, and placing the rows.
 #pragma once
 
 #include <initializer_list>
@@ -8,8 +9,8 @@ namespace velmora {
 
 // One row of a window's layout table, in twips.
 struct Place {
-    forms::Control& control;
-    forms::Control* container;  // nullptr: the window itself
+    runtime::Control& control;
+    runtime::Control* container;  // nullptr: the window itself
     int left;
     int top;
     int width;

@@ -1,3 +1,4 @@
+// The pictures from their XPM sources in assets/.
 #include "windows/pictures.h"
 
 // XPM images are C arrays: each file defines one static array.
@@ -11,9 +12,9 @@
 
 namespace velmora::pictures {
 
-const forms::Picture target{target32_xpm, target16_xpm};
-const forms::Picture spanner{spanner32_xpm, spanner16_xpm};
-const forms::Picture dart{dart32_xpm, dart16_xpm};
-const forms::Picture logo{kivra_logo_xpm, nullptr};
+const runtime::Picture target{target32_xpm, target16_xpm};
+const runtime::Picture spanner{spanner32_xpm, spanner16_xpm};
+const runtime::Picture dart{dart32_xpm, dart16_xpm};
+const runtime::Picture logo{kivra_logo_xpm, nullptr};
 
 }  // namespace velmora::pictures

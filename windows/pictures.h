@@ -1,3 +1,4 @@
+// The game's pictures, compiled in.
 #pragma once
 
 #include "runtime/types.h"
@@ -5,9 +6,9 @@
 namespace velmora::pictures {
 
 // Drawn for this game in 16 colours, compiled in from assets/.
-extern const forms::Picture target;
-extern const forms::Picture spanner;
-extern const forms::Picture dart;
-extern const forms::Picture logo;
+extern const runtime::Picture target;
+extern const runtime::Picture spanner;
+extern const runtime::Picture dart;
+extern const runtime::Picture logo;
 
 }  // namespace velmora::pictures

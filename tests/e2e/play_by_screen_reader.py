@@ -180,7 +180,10 @@ class ScreenReader:
         return (name, kind, text) in self.heard
 
 
-def play(s):
+def start_accessibility(s):
+    """Xvfb, a session bus and an accessibility bus with its registry, all the test's own, with
+    the screen reader flag on; this process talks to the same buses as the game. Returns the
+    session bus and the accessibility bus."""
     s.step = "start Xvfb"
     s.start_xvfb()
     # The game's bridge reaches the accessibility bus through this session bus alone.
@@ -191,7 +194,6 @@ def play(s):
     s.step = "start the buses"
     address = s.start_session_bus()
     s.start_helper("at-spi-bus-launcher", *bus_launcher(), "--launch-immediately")
-    # This script talks to the same buses as the game.
     os.environ.update({k: s.env[k] for k in
                        ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY",
                         "GSETTINGS_BACKEND")})
@@ -211,7 +213,11 @@ def play(s):
     session_bus.call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                      GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
                                             GLib.Variant("b", True))))
+    return session_bus, a11y_bus
 
+
+def play(s):
+    session_bus, a11y_bus = start_accessibility(s)
     reader = ScreenReader(s)
 
     s.step = "the game appears to the screen reader"
@@ -371,14 +377,19 @@ def missing():
     return None
 
 
+def cannot_run(why):
+    """The exit status of a test that cannot run here: a skip, except in CI, where scripts/test
+    has installed everything and a lack is a failure."""
+    verdict = "FAIL" if os.environ.get("CI") else "SKIP"
+    print(f"{verdict}: {why}", flush=True)
+    return 1 if verdict == "FAIL" else SKIP
+
+
 def main():
     args = arguments(__doc__.splitlines()[1])
     lacking = missing()
     if lacking:
-        # In CI scripts/test has installed everything: a lack there is a failure, not a skip.
-        verdict = "FAIL" if os.environ.get("CI") else "SKIP"
-        print(f"{verdict}: {lacking} is not installed", flush=True)
-        return 1 if verdict == "FAIL" else SKIP
+        return cannot_run(f"{lacking} is not installed")
     return run(args, play, tools=("Xvfb",), needed=("import", "convert"))
 
 

@@ -1,43 +1,18 @@
-// A long seeded run of random user events against the whole program on the model, checking
-// after every event what must hold in any match.
+// A long seeded run of random user events against the whole program on the model, through the
+// oracle the match fuzzer uses (tests/support/match.h): after every event, what must hold in
+// any match.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "game/numbers.h"
-#include "runtime/input.h"
-#include "runtime/random.h"
-#include "support/headless.h"
+#include "tests/support/match.h"
 
-namespace velmora {
+namespace testing_support {
 namespace {
-
-using forms::input::click;
-using forms::input::doubleClick;
-using forms::input::edit;
-using forms::input::type;
-
-class TickingClock : public forms::Clock {
-public:
-    std::uint64_t ticks() override { return now += 3; }  // many draws share a tick's worth
-    std::uint64_t now = 0;
-};
-
-struct WithRealRandom {
-    TickingClock clock;
-    forms::ClockSeededRandom random{clock, 7};
-};
-
-// The whole program with the real generator.
-struct Rig : WithRealRandom, testing_support::FakeApp {
-    Rig() : FakeApp(random) {}
-    Program program{app};
-    Form1& form1 = program.form1;
-    Form2& form2 = program.form2;
-};
 
 std::string randomText(std::mt19937& gen) {
     static const std::array<std::string, 16> pieces = {
@@ -50,83 +25,56 @@ std::string randomText(std::mt19937& gen) {
     return text;
 }
 
-TEST(MatchRun, HundredThousandRandomEventsKeepTheMatchConsistent) {
-    Rig rig;
-    Form1& f1 = rig.form1;
-    Form2& f2 = rig.form2;
-    rig.program.start();
-    rig.program.kivraStart.Timer1.fire();
-
-    std::mt19937 gen(20261222);
-    std::array<long, 3> credited{0, 0, 0};  // by player, since the last Reset
-    std::string expectedBoxes = "111";
-    int throws = 0;
-    int wins = 0;
-    bool sawCap = false;
-
-    for (int event = 0; event < 100000; ++event) {
-        SCOPED_TRACE(event);
+// A hundred thousand events in the driver's byte language, weighted as a match is played:
+// mostly throws and retrievals, Start now and then, Reset rarely enough for totals to reach
+// the cap, the about box, the clock, and typing and edits in every box.
+std::vector<std::uint8_t> randomMatch(std::mt19937& gen, int events) {
+    std::vector<std::uint8_t> bytes;
+    const auto add = [&bytes](const std::string& text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    };
+    for (int event = 0; event < events; ++event) {
         const int choice = std::uniform_int_distribution<int>(0, 99999)(gen);
         if (choice < 30000) {
-            const std::string player = f2.player.caption();
-            if (click(f2.Picture1)) {
-                ++throws;
-                const int points = *integerRead(f2.txtScore.caption());
-                ASSERT_GE(points, 1);
-                ASSERT_LE(points, 20);
-                ASSERT_EQ(f2.arrow.left(), 1780.0f);
-                credited[static_cast<std::size_t>(std::stoi(player))] += points;
-                // The throw clears the box of the dart just thrown; the third refills all
-                // three. (Start refills them too, whatever the counter says.)
-                const int goes = std::stoi(f2.goes.caption());
-                if (goes == 0)
-                    expectedBoxes = "111";
-                else
-                    expectedBoxes[static_cast<std::size_t>(goes - 1)] = '0';
-            }
+            add("T");
         } else if (choice < 60000) {
-            if (click(f2.Picture2)) {
-                ASSERT_EQ(f2.arrow.left(), 5800.0f);
-            }
+            add("R");
         } else if (choice < 70000) {
-            if (click(f1.Command2)) expectedBoxes = "111";
+            add("S");
         } else if (choice < 70003) {
-            // Rare, so that totals can run up to the cap between Resets.
-            if (click(f1.Command3)) credited = {0, 0, 0};
+            add("X");
         } else if (choice < 72000) {
-            doubleClick(f2.Label3);
+            add("D");
+        } else if (choice < 72500) {
+            add("C");
+            for (int i = 0; i < 8; ++i)
+                bytes.push_back(
+                    static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(gen)));
         } else {
-            forms::TextBox* boxes[] = {&f1.Text1, &f1.Text2, &f1.Text3, &f1.Text5, &f1.Text6};
-            forms::TextBox& box = *boxes[std::uniform_int_distribution<int>(0, 4)(gen)];
-            const std::string text = randomText(gen);
-            if (choice < 86000)
-                edit(box, text);
-            else
-                type(box, text);
+            static const char boxes[] = {'1', '2', '3', '5', '6'};
+            add(choice < 86000 ? "e" : "t");
+            bytes.push_back(
+                static_cast<std::uint8_t>(boxes[std::uniform_int_distribution<int>(0, 4)(gen)]));
+            add(randomText(gen) + "\n");
         }
+    }
+    return bytes;
+}
 
-        for (const auto& shown : rig.messages.shown) wins += shown.title == "VelMora Winner";
-        rig.messages.shown.clear();
-
-        ASSERT_EQ(f1.Text5.text(), integerText(static_cast<int>(std::min(credited[1], 32767L))));
-        ASSERT_EQ(f1.Text6.text(), integerText(static_cast<int>(std::min(credited[2], 32767L))));
-        sawCap = sawCap || f1.Text5.text() == "32767" || f1.Text6.text() == "32767";
-        const std::string& goes = f2.goes.caption();
-        ASSERT_TRUE(goes == "0" || goes == "1" || goes == "2") << goes;
-        const std::string& player = f2.player.caption();
-        ASSERT_TRUE(player == "1" || player == "2") << player;
-        ASSERT_EQ(testing_support::dartBoxes(f1), expectedBoxes);
-        ASSERT_LE(forms::input::characterCount(f1.Text1.text()), 8u);
-        ASSERT_LE(forms::input::characterCount(f1.Text2.text()), 8u);
-        ASSERT_FALSE(f2.player.visible());
-        ASSERT_FALSE(f2.goes.visible());
-        ASSERT_FALSE(rig.app.ended());
+TEST(MatchRun, HundredThousandRandomEventsKeepTheMatchConsistent) {
+    std::mt19937 gen(20261222);
+    const std::vector<std::uint8_t> bytes = randomMatch(gen, 100000);
+    MatchFigures played;
+    try {
+        played = playMatch(bytes.data(), bytes.size());
+    } catch (const MatchBroken& broken) {
+        FAIL() << broken.what();
     }
     // The run must really have played: many throws, wins announced, and a total at the cap.
-    EXPECT_GT(throws, 10000);
-    EXPECT_GT(wins, 100);
-    EXPECT_TRUE(sawCap);
+    EXPECT_GT(played.throws, 10000);
+    EXPECT_GT(played.wins, 100);
+    EXPECT_TRUE(played.reachedCap);
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace testing_support

@@ -1,3 +1,4 @@
+// The reading rules of number texts, as tables of texts and what they read as.
 #include "game/numbers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Every rule headless: the throw, retrieve, set-up, Start, Reset, Exit and the win check.
 #include "game/rules.h"
 
 #include <gtest/gtest.h>
@@ -6,16 +7,17 @@
 #include <limits>
 #include <string>
 
+#include "game/identity.h"
 #include "runtime/input.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
 namespace velmora {
 namespace {
 
-using forms::input::click;
-using forms::input::doubleClick;
-using forms::input::edit;
-using forms::input::type;
+using runtime::input::click;
+using runtime::input::doubleClick;
+using runtime::input::edit;
+using runtime::input::type;
 using testing_support::Headless;
 using testing_support::ScriptedRandom;
 
@@ -127,14 +129,14 @@ TEST_F(Match, TheWinnerIsAnnouncedBeforeTheTurnMovesOn) {
     messages.onShow = [&](const auto&) {
         atBox = {form2.goes.caption(), form2.player.caption(), form1.lblGo.caption(), boxes()};
     };
-    form1.Check1.setValue(forms::CheckValue::Unchecked);
-    form1.Check2.setValue(forms::CheckValue::Unchecked);
+    form1.Check1.setValue(runtime::CheckValue::Unchecked);
+    form1.Check2.setValue(runtime::CheckValue::Unchecked);
     form1.lblGo.setCaption("before");
     throwDart(12);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].prompt, "Ann is the winner!");
     EXPECT_EQ(messages.shown[0].title, "VelMora Winner");
-    EXPECT_EQ(messages.shown[0].style, forms::MsgBoxStyle::Information);
+    EXPECT_EQ(messages.shown[0].style, runtime::MsgBoxStyle::Information);
     EXPECT_EQ(atBox.goes, "2");
     EXPECT_EQ(atBox.player, "1");
     EXPECT_EQ(atBox.banner, "before");
@@ -265,7 +267,7 @@ TEST_F(Match, EveryDrawReseedsFirst) {
 TEST_F(Match, StartDuringPlayerTwosTurnNamesPlayerOne) {
     form2.player.setCaption("2");
     form2.goes.setCaption("1");
-    form1.Check1.setValue(forms::CheckValue::Unchecked);
+    form1.Check1.setValue(runtime::CheckValue::Unchecked);
     form1.Command2.setEnabled(true);
     form1.Text5.setText("40");
     ASSERT_TRUE(click(form1.Command2));
@@ -333,6 +335,42 @@ TEST_F(Match, TheBoardOpensTheAboutBoxOnlyWhileEnabled) {
     click(form1.Command3);
     EXPECT_FALSE(doubleClick(form2.Label3));
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// What a player who follows the game by ear hears, as the program composes it from the texts
+// the windows show.
+TEST_F(Match, StartSaysWhoseGoItIs) {
+    EXPECT_EQ(windows.announced, std::vector<std::string>{"Ann's go."});
+}
+
+TEST_F(Match, EveryThrowSaysThePointsTheCommentAndTheDartsLeftOrWhoseGoItIsNow) {
+    struct Said {
+        int points;
+        const char* line;
+    };
+    const Said turns[] = {
+        {7, "7. Goes left: 2."}, {1, "1. Bad Luck! Goes left: 1."},
+        {12, "12. Bob's go."},   {20, "20. Well Done! Goes left: 2."},
+        {3, "3. Goes left: 1."}, {4, "4. Ann's go."},
+    };
+    for (const Said& said : turns) {
+        SCOPED_TRACE(said.line);
+        windows.announced.clear();
+        throwDart(said.points);
+        // Retrieve says nothing: the focus on Throw tells its own story.
+        EXPECT_EQ(windows.announced, std::vector<std::string>{said.line});
+    }
+}
+
+TEST_F(Match, TheWinnersThrowIsToldOnceTheBoxIsAnswered) {
+    edit(form1.Text3, "10");
+    std::size_t toldWhileOpen = 99;
+    messages.onShow = [&](const auto&) { toldWhileOpen = windows.announced.size(); };
+    windows.announced.clear();
+    draw(15);
+    ASSERT_TRUE(click(form2.Picture1));
+    EXPECT_EQ(toldWhileOpen, 0u);
+    EXPECT_EQ(windows.announced, std::vector<std::string>{"15. Goes left: 2."});
 }
 
 TEST(ContactEmail, IsAnAddress) {

@@ -3,15 +3,17 @@
 
 #include <string>
 
-#include "runtime/qt/placement.h"
+#include "qt/placement.h"
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 namespace {
 
 struct Case {
     const char* name;
     PixelRect inside;  // the window's inside as the layout places it
-    PixelMargins frame;
+    Margins frame;
     PixelRect available;  // the screen less its panels
     PixelRect expected;
 };
@@ -30,7 +32,7 @@ TEST_P(Placement, KeepsTheWindowWithinReach) {
 
 // The board (383 x 242 at 95, 54) and the status card (383 x 104 at 95, 327) of the layouts,
 // under a frame of 1-pixel borders and a 22-pixel title bar, unless a row says otherwise.
-constexpr PixelMargins kFrame{1, 22, 1, 1};
+constexpr Margins kFrame{1, 22, 1, 1};
 constexpr PixelRect kBoard{95, 54, 383, 242};
 constexpr PixelRect kCard{95, 327, 383, 104};
 
@@ -59,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, Placement, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace forms::qt
+}  // namespace qt

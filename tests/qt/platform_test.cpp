@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "runtime/qt/platform.h"
+#include "qt/platform.h"
 
-namespace forms::qt {
+namespace qt {
 namespace {
 
 struct Case {
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Platform, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-}  // namespace forms::qt
+}  // namespace qt

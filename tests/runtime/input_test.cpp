@@ -1,11 +1,12 @@
+// The one road of input: what is taken, what is refused, and typing cut at MaxLength.
 #include "runtime/input.h"
 
 #include <gtest/gtest.h>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -95,6 +96,23 @@ TEST(InputPath, NothingIsTakenWhereTheUserCannotReach) {
     }
 }
 
+TEST_F(Input, NothingIsTakenWhileAMessageBoxIsOpenAndAllIsAfterwards) {
+    int refused = 0;
+    messages.onShow = [&](const testing_support::RecordingMessageBox::Shown&) {
+        // Boxes nest: the inner one's close leaves the outer one open.
+        if (messages.shown.size() == 1) app.msgBox("inner", MsgBoxStyle::Information, "t");
+        refused += !input::type(form.name, "a") + !input::edit(form.name, "a") +
+                   !input::click(form.button) + !input::click(form.picture) +
+                   !input::doubleClick(form.label) + !input::acceptsInput(form.button);
+    };
+    app.msgBox("outer", MsgBoxStyle::Information, "t");
+    EXPECT_EQ(refused, 12);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(input::click(form.button));
+    EXPECT_TRUE(input::type(form.name, "a"));
+}
+
 TEST_F(Input, AHiddenPictureIsNotClicked) {
     form.picture.setVisible(false);
     EXPECT_FALSE(input::click(form.picture));
@@ -125,4 +143,4 @@ TEST(Characters, CountAndCut) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

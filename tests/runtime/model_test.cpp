@@ -1,12 +1,13 @@
+// The model itself: loading, unloading, ending, timers, outer geometry and handlers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -117,7 +118,7 @@ TEST_F(Runtime, AfterEndNoEventRunsAndNoBoxShows) {
 class MarginView : public FormView {
 public:
     void formChanged(Property /*property*/) override {}
-    FrameMargins frameMargins() const override { return {60, 300, 60, 60}; }
+    Margins frameMargins() const override { return {4, 20, 4, 4}; }
 };
 
 TEST_F(Runtime, OuterGeometryIncludesTheBorder) {
@@ -135,4 +136,4 @@ TEST_F(Runtime, OuterGeometryIncludesTheBorder) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/controls.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 using testing_support::FakeApp;
@@ -36,7 +37,7 @@ class RecordingView : public ControlView, public FormView {
 public:
     void propertyChanged(Property property) override { told.push_back(property); }
     void formChanged(Property property) override { told.push_back(property); }
-    FrameMargins frameMargins() const override { return {}; }
+    Margins frameMargins() const override { return {}; }
     std::vector<Property> told;
 };
 
@@ -182,6 +183,28 @@ const Write kWrites[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverySetter, Properties, ::testing::ValuesIn(kWrites), rowName<Write>);
 
+// A property a view can be told of has a row above: a new one cannot go untested.
+TEST(EverySetter, EveryPropertyHasARow) {
+    std::set<Property> told;
+    for (const Write& row : kWrites) told.insert(row.expected);
+    for (int p = 0; p < kPropertyCount; ++p)
+        EXPECT_TRUE(told.contains(static_cast<Property>(p))) << "no row for property " << p;
+}
+
+// The controls a picture box holds are placed inside its border: they move when it changes.
+TEST(PictureBoxBorder, MovesTheControlsItHolds) {
+    WithScriptedRandom random;
+    FakeApp fake(random.random);
+    EveryKind form{fake.app};
+    form.image.place(&form.picture, 0, 0, 480, 480);
+    fake.app.load(form);
+    RecordingView view;
+    form.image.setView(&view);
+    form.picture.setBorderStyle(BorderStyle::None);
+    EXPECT_EQ(view.told, std::vector<Property>{Property::Geometry});
+    form.image.setView(nullptr);
+}
+
 // The properties that make the kind of window, and the container of a control, are read
 // once when the window is built.
 struct Refused {
@@ -223,4 +246,4 @@ INSTANTIATE_TEST_SUITE_P(WindowKind, LayoutOnly, ::testing::ValuesIn(kLayoutOnly
                          rowName<Refused>);
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,4 @@
+// The real generator: its range, and re-seeds within one clock tick.
 #include "runtime/random.h"
 
 #include <gtest/gtest.h>
@@ -5,9 +6,9 @@
 #include <array>
 #include <set>
 
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
-namespace forms {
+namespace runtime {
 namespace {
 
 TEST(ClockSeededRandom, ValuesLieInZeroToOneAndCoverTheRange) {
@@ -47,4 +48,4 @@ TEST(ClockSeededRandom, TheClockChangesTheSequence) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace runtime

@@ -1,3 +1,5 @@
+// The fakes of the services (scripted generator, fake screen and window system) and the whole
+// program on the model, for the headless tests and the fuzzers.
 #pragma once
 
 #include <deque>
@@ -8,20 +10,20 @@
 #include "program/program.h"
 #include "runtime/application.h"
 #include "runtime/form.h"
-#include "support/recordingmessagebox.h"
+#include "tests/support/recordingmessagebox.h"
 
 namespace testing_support {
 
 // The three dart boxes as they read, "1" checked and "0" clear: "011" after a first dart.
 inline std::string dartBoxes(const velmora::Form1& form1) {
     std::string boxes;
-    for (const forms::CheckBox* box : {&form1.Check1, &form1.Check2, &form1.Check3})
-        boxes += box->value() == forms::CheckValue::Checked ? '1' : '0';
+    for (const runtime::CheckBox* box : {&form1.Check1, &form1.Check2, &form1.Check3})
+        boxes += box->value() == runtime::CheckValue::Checked ? '1' : '0';
     return boxes;
 }
 
 // Hands out the values a test queues, then repeats the last one.
-class ScriptedRandom : public forms::Random {
+class ScriptedRandom : public runtime::Random {
 public:
     void reseed() override { ++reseeds; }
     float next() override {
@@ -39,13 +41,13 @@ public:
     int reseeds = 0;
 };
 
-class FakeClock : public forms::Clock {
+class FakeClock : public runtime::Clock {
 public:
     std::uint64_t ticks() override { return now; }
     std::uint64_t now = 0;
 };
 
-class FakeScreen : public forms::Screen {
+class FakeScreen : public runtime::Screen {
 public:
     int width() const override { return widthTwips; }
     int height() const override { return heightTwips; }
@@ -53,25 +55,27 @@ public:
     int heightTwips = 768 * 15;
 };
 
-class RecordingWindowSystem : public forms::WindowSystem {
+class RecordingWindowSystem : public runtime::WindowSystem {
 public:
-    void attach(forms::Form& form) override { attached.push_back(&form); }
-    void detach(forms::Form& form) override { detached.push_back(&form); }
+    void attach(runtime::Form& form) override { attached.push_back(&form); }
+    void detach(runtime::Form& form) override { detached.push_back(&form); }
     void quit() override { ++quits; }
+    void announce(std::string_view text) override { announced.emplace_back(text); }
 
-    std::vector<forms::Form*> attached;
-    std::vector<forms::Form*> detached;
+    std::vector<runtime::Form*> attached;
+    std::vector<std::string> announced;
+    std::vector<runtime::Form*> detached;
     int quits = 0;
 };
 
 // An application on fakes of every service but the generator, which comes first.
 struct FakeApp {
-    explicit FakeApp(forms::Random& random) : app{{messages, random, screen, windows}} {}
+    explicit FakeApp(runtime::Random& random) : app{{messages, random, screen, windows}} {}
 
     testing_support::RecordingMessageBox messages;
     FakeScreen screen;
     RecordingWindowSystem windows;
-    forms::Application app;
+    runtime::Application app;
 };
 
 struct WithScriptedRandom {

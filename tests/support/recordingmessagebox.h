@@ -1,3 +1,4 @@
+// A message box that records what it was asked to show instead of showing it.
 #pragma once
 
 #include <functional>
@@ -10,15 +11,16 @@ namespace testing_support {
 
 // Records each box instead of showing it, as if OK were pressed at once. onShow runs while
 // the box would be open, so a test can look at the state at that moment.
-class RecordingMessageBox : public forms::MessageBox {
+class RecordingMessageBox : public runtime::MessageBox {
 public:
     struct Shown {
         std::string prompt;
-        forms::MsgBoxStyle style;
+        runtime::MsgBoxStyle style;
         std::string title;
     };
 
-    void show(std::string_view prompt, forms::MsgBoxStyle style, std::string_view title) override {
+    void show(std::string_view prompt, runtime::MsgBoxStyle style,
+              std::string_view title) override {
         shown.push_back({std::string(prompt), style, std::string(title)});
         if (onShow) onShow(shown.back());
     }

@@ -14,29 +14,29 @@
 #include <string>
 
 #include "runtime/geometry.h"
-#include "support/headless.h"
+#include "tests/support/headless.h"
 
 namespace {
 
-const char* kindName(forms::ControlKind kind) {
+const char* kindName(runtime::ControlKind kind) {
     switch (kind) {
-        case forms::ControlKind::Frame:
+        case runtime::ControlKind::Frame:
             return "Frame";
-        case forms::ControlKind::Label:
+        case runtime::ControlKind::Label:
             return "Label";
-        case forms::ControlKind::TextBox:
+        case runtime::ControlKind::TextBox:
             return "TextBox";
-        case forms::ControlKind::CheckBox:
+        case runtime::ControlKind::CheckBox:
             return "CheckBox";
-        case forms::ControlKind::CommandButton:
+        case runtime::ControlKind::CommandButton:
             return "CommandButton";
-        case forms::ControlKind::PictureBox:
+        case runtime::ControlKind::PictureBox:
             return "PictureBox";
-        case forms::ControlKind::Image:
+        case runtime::ControlKind::Image:
             return "Image";
-        case forms::ControlKind::Shape:
+        case runtime::ControlKind::Shape:
             return "Shape";
-        case forms::ControlKind::Timer:
+        case runtime::ControlKind::Timer:
             return "Timer";
     }
     return "?";
@@ -51,34 +51,34 @@ std::string quoted(const std::string& text) {
     return out + '"';
 }
 
-std::string box(const forms::PixelRect& r) {
+std::string box(const runtime::PixelRect& r) {
     return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
            ", " + std::to_string(r.height) + "]";
 }
 
-std::string twips(const forms::Control& c) {
+std::string twips(const runtime::Control& c) {
     // Left and Top are whole twips in every layout; the stream prints them without a fraction.
     std::ostringstream out;
     out << "[" << c.left() << ", " << c.top() << ", " << c.width() << ", " << c.height() << "]";
     return out.str();
 }
 
-void writeForm(std::ostream& out, const forms::Form& form, bool last) {
+void writeForm(std::ostream& out, const runtime::Form& form, bool last) {
     out << "    " << quoted(form.name()) << ": {\n";
     out << "      \"caption\": " << quoted(form.caption()) << ",\n";
-    out << "      \"client\": " << box(forms::clientRect(form)) << ",\n";
+    out << "      \"client\": " << box(runtime::clientRect(form)) << ",\n";
     out << "      \"controls\": {\n";
     const auto& controls = form.controls();
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const forms::Control& c = *controls[i];
+        const runtime::Control& c = *controls[i];
         out << "        " << quoted(c.name()) << ": {\"kind\": " << quoted(kindName(c.kind()))
             << ", \"container\": "
             << (c.container() != nullptr ? quoted(c.container()->name()) : "null")
-            << ", \"window\": " << box(forms::placeInWindow(c)) << ", \"twips\": " << twips(c);
-        if (c.kind() == forms::ControlKind::PictureBox) {
+            << ", \"window\": " << box(runtime::placeInWindow(c)) << ", \"twips\": " << twips(c);
+        if (c.kind() == runtime::ControlKind::PictureBox) {
             // Where its picture starts: inside its border.
-            const int border = forms::borderPixels(static_cast<const forms::PictureBox&>(c));
-            forms::PixelRect inside = forms::placeInWindow(c);
+            const int border = runtime::borderPixels(static_cast<const runtime::PictureBox&>(c));
+            runtime::PixelRect inside = runtime::placeInWindow(c);
             inside = {inside.x + border, inside.y + border, inside.width - 2 * border,
                       inside.height - 2 * border};
             out << ", \"inside\": " << box(inside);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
     const testing_support::Headless game;
     std::ofstream out(argv[1]);
-    out << "{\n  \"twipsPerPixel\": " << forms::kTwipsPerPixel << ",\n  \"forms\": {\n";
+    out << "{\n  \"twipsPerPixel\": " << runtime::kTwipsPerPixel << ",\n  \"forms\": {\n";
     writeForm(out, game.program.kivraStart, false);
     writeForm(out, game.form1, false);
     writeForm(out, game.form2, true);

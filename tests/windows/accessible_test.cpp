@@ -29,21 +29,29 @@ using testing_support::ScriptedRandom;
 
 // One event as Qt hands it to the bridge.
 struct Heard {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     QString object;  // the control's name
     QString removed;
     QString inserted;
     bool checkedChanged = false;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
 };
 
 std::vector<Heard>* heard = nullptr;
 
 void record(QAccessibleEvent* event) {
-    Heard h{event->type(), event->object() ? event->object()->objectName() : QString(), {}, {}};
+    Heard h;
+    h.type = event->type();
+    h.object = event->object() ? event->object()->objectName() : QString();
     if (event->type() == QAccessible::TextUpdated) {
         const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
         h.removed = update->textRemoved();
         h.inserted = update->textInserted();
+    }
+    if (QAccessibleInterface* iface = event->accessibleInterface()) {
+        h.role = iface->role();
+        h.name = iface->text(QAccessible::Name);
     }
     if (event->type() == QAccessible::StateChanged)
         h.checkedChanged =
@@ -75,15 +83,15 @@ struct Accessible : ::testing::Test {
         heard = nullptr;
     }
 
-    QAccessibleInterface& of(const forms::Control& control) const {
+    QAccessibleInterface& of(const runtime::Control& control) const {
         return *QAccessible::queryAccessibleInterface(&game->widget(control));
     }
-    QAccessibleInterface& of(const forms::Form& form) const {
+    QAccessibleInterface& of(const runtime::Form& form) const {
         return *QAccessible::queryAccessibleInterface(&game->window(form));
     }
     void start() {
-        forms::input::type(game->form1.Text1, "Ann");
-        ASSERT_TRUE(forms::input::click(game->form1.Command2));
+        runtime::input::type(game->form1.Text1, "Ann");
+        ASSERT_TRUE(runtime::input::click(game->form1.Command2));
     }
     // Runs an action as an assistive technology asks for it, and lets it take effect.
     static void act(QAccessibleInterface& iface, const QString& action) {
@@ -110,7 +118,7 @@ struct Accessible : ::testing::Test {
 
 struct Presented {
     const char* name;
-    std::function<const forms::Control&(Rendered&)> control;
+    std::function<const runtime::Control&(Rendered&)> control;
     QAccessible::Role role;
     const char* accessibleName;
 };
@@ -129,31 +137,31 @@ TEST_P(Presents, ARoleAndAShortName) {
 }
 
 const Presented kPresented[] = {
-    {"Throw", [](Rendered& r) -> const forms::Control& { return r.form2.Picture1; },
+    {"Throw", [](Rendered& r) -> const runtime::Control& { return r.form2.Picture1; },
      QAccessible::Button, "Throw"},
-    {"Retrieve", [](Rendered& r) -> const forms::Control& { return r.form2.Picture2; },
+    {"Retrieve", [](Rendered& r) -> const runtime::Control& { return r.form2.Picture2; },
      QAccessible::Button, "Retrieve"},
-    {"Dartboard", [](Rendered& r) -> const forms::Control& { return r.form2.Label3; },
+    {"Dartboard", [](Rendered& r) -> const runtime::Control& { return r.form2.Label3; },
      QAccessible::Graphic, "Dartboard"},
-    {"Points", [](Rendered& r) -> const forms::Control& { return r.form2.txtScore; },
+    {"Points", [](Rendered& r) -> const runtime::Control& { return r.form2.txtScore; },
      QAccessible::StaticText, "Points"},
-    {"Comment", [](Rendered& r) -> const forms::Control& { return r.form2.txtwell; },
+    {"Comment", [](Rendered& r) -> const runtime::Control& { return r.form2.txtwell; },
      QAccessible::StaticText, "Comment"},
-    {"ControlPanel", [](Rendered& r) -> const forms::Control& { return r.form2.Frame1; },
+    {"ControlPanel", [](Rendered& r) -> const runtime::Control& { return r.form2.Frame1; },
      QAccessible::Grouping, "Control Panel"},
-    {"ThrowCaption", [](Rendered& r) -> const forms::Control& { return r.form2.Label2; },
+    {"ThrowCaption", [](Rendered& r) -> const runtime::Control& { return r.form2.Label2; },
      QAccessible::StaticText, "Throw:"},
-    {"Banner", [](Rendered& r) -> const forms::Control& { return r.form1.lblGo; },
+    {"Banner", [](Rendered& r) -> const runtime::Control& { return r.form1.lblGo; },
      QAccessible::StaticText, "Turn"},
-    {"FirstDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check1; },
+    {"FirstDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check1; },
      QAccessible::CheckBox, "First dart"},
-    {"SecondDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check2; },
+    {"SecondDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check2; },
      QAccessible::CheckBox, "Second dart"},
-    {"ThirdDart", [](Rendered& r) -> const forms::Control& { return r.form1.Check3; },
+    {"ThirdDart", [](Rendered& r) -> const runtime::Control& { return r.form1.Check3; },
      QAccessible::CheckBox, "Third dart"},
-    {"Exit", [](Rendered& r) -> const forms::Control& { return r.form1.Command1; },
+    {"Exit", [](Rendered& r) -> const runtime::Control& { return r.form1.Command1; },
      QAccessible::Button, "Exit"},
-    {"PlayerOneName", [](Rendered& r) -> const forms::Control& { return r.form1.Text1; },
+    {"PlayerOneName", [](Rendered& r) -> const runtime::Control& { return r.form1.Text1; },
      QAccessible::EditableText, "Player 1 name"},
 };
 
@@ -194,8 +202,8 @@ void walk(QAccessibleInterface& parent, std::vector<QAccessibleInterface*>& foun
 }
 
 TEST_F(Accessible, TheTreeHoldsOnlyWhatAPlayerReadsOrUsesAllNamed) {
-    for (const forms::Form* form :
-         {static_cast<forms::Form*>(&game->form1), static_cast<forms::Form*>(&game->form2)}) {
+    for (const runtime::Form* form :
+         {static_cast<runtime::Form*>(&game->form1), static_cast<runtime::Form*>(&game->form2)}) {
         std::vector<QAccessibleInterface*> tree;
         walk(of(*form), tree);
         std::vector<QString> names;
@@ -267,12 +275,12 @@ TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
     EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
 
     game->random.values = {ScriptedRandom::forDraw(20, 20), ScriptedRandom::forDraw(7, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(textOf(of(game->form2.txtScore)), "20");
     EXPECT_EQ(textOf(of(game->form2.txtwell)), "Well Done!");
     EXPECT_EQ(of(game->form2.txtScore).text(QAccessible::Name), "Points");
-    forms::input::click(game->form2.Picture2);
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture2);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(textOf(of(game->form2.txtScore)), "7");
     EXPECT_EQ(textOf(of(game->form2.txtwell)), "");
 
@@ -292,7 +300,7 @@ TEST_F(Accessible, TheScoreboardAndTheBannerReadAsTextAndTellEveryChange) {
 
     // Start again writes the same banner: an equal text tells nobody.
     game->form1.Command2.setEnabled(true);
-    forms::input::click(game->form1.Command2);
+    runtime::input::click(game->form1.Command2);
     EXPECT_EQ(heardFrom("lblGo", QAccessible::TextUpdated).size(), 1u);
 }
 
@@ -315,11 +323,28 @@ TEST_F(Accessible, TheBannerSaysWhereEachCharacterIs) {
     EXPECT_EQ(text.offsetAtPoint(onScreen.bottomRight() + QPoint(5, 5)), -1);
 }
 
+// The scoreboard draws its points in the middle of its border: a reader finds them there too,
+// from the same layout, not at the top where the label's box begins.
+TEST_F(Accessible, TheScoreboardSaysWhereItsPointsAreDrawn) {
+    start();
+    game->random.values = {ScriptedRandom::forDraw(14, 20)};
+    runtime::input::click(game->form2.Picture1);
+    QApplication::processEvents();
+    QAccessibleTextInterface& text = *of(game->form2.txtScore).textInterface();
+    ASSERT_EQ(text.characterCount(), 2);
+    QWidget& board = game->widget(game->form2.txtScore);
+    const QRect onScreen(board.mapToGlobal(QPoint(0, 0)), board.size());
+    const QRect first = text.characterRect(0);
+    EXPECT_TRUE(onScreen.contains(first));
+    EXPECT_LE(std::abs(first.center().y() - onScreen.center().y()), 2)
+        << first.center().y() << " against " << onScreen.center().y();
+}
+
 TEST_F(Accessible, TheDartBoxesSayCheckedAndWhenThatChanges) {
     start();
     EXPECT_TRUE(of(game->form1.Check1).state().checked);
     game->random.values = {ScriptedRandom::forDraw(5, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_FALSE(of(game->form1.Check1).state().checked);
     EXPECT_TRUE(of(game->form1.Check2).state().checked);
     const std::vector<Heard> changes = heardFrom("Check1", QAccessible::StateChanged);
@@ -332,21 +357,160 @@ TEST_F(Accessible, AHiddenPictureLeavesThePanelAndComesBackWhenShown) {
     QAccessibleInterface& panel = of(game->form2.Frame1);
     QAccessibleInterface& throwButton = of(game->form2.Picture1);
     game->random.values = {ScriptedRandom::forDraw(5, 20)};
-    forms::input::click(game->form2.Picture1);
+    runtime::input::click(game->form2.Picture1);
     EXPECT_EQ(panel.indexOfChild(&throwButton), -1);
     EXPECT_EQ(panel.childCount(), 3);
     EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectDestroyed).size(), 1u);
 
-    forms::input::click(game->form2.Picture2);
+    runtime::input::click(game->form2.Picture2);
     EXPECT_EQ(panel.indexOfChild(&throwButton), 2);
     EXPECT_EQ(panel.indexOfChild(&of(game->form2.Picture2)), -1);
     EXPECT_EQ(heardFrom("Picture1", QAccessible::ObjectCreated).size(), 1u);
     EXPECT_EQ(heardFrom("Picture2", QAccessible::ObjectDestroyed).size(), 1u);
 }
 
+TEST_F(Accessible, AnOpenBoxRefusesEveryAssistiveRoadIntoTheGame) {
+    start();
+    game->form1.Text3.setText("10");
+    game->random.values = {ScriptedRandom::forDraw(15, 20)};
+    QStringList offered;
+    game->messages.onShow = [&](const testing_support::RecordingMessageBox::Shown& box) {
+        if (box.title != "VelMora Winner") return;
+        for (QAccessibleInterface* iface : {&of(game->form2.Picture2), &of(game->form2.Label3)})
+            offered += iface->actionInterface()->actionNames();
+        // While the winner's box is open, inside the throw: Retrieve, Reset, the about box and
+        // a name written into its box, each as an assistive technology asks for it.
+        act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
+        act(of(game->form1.Command3), QAccessibleActionInterface::pressAction());
+        act(of(game->form2.Label3), "About");
+        of(game->form1.Text1).editableTextInterface()->insertText(0, "Zed");
+        // Qt's push button clicks a moment after its Press.
+        QTest::qWait(300);
+    };
+    runtime::input::click(game->form2.Picture1);
+
+    EXPECT_FALSE(offered.contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(offered.contains("About"));
+    EXPECT_EQ(game->messages.shown.size(), 1u);  // the winner's alone: no about box
+    // The throw ran on to its end as if nothing had been asked meanwhile.
+    EXPECT_EQ(game->form2.arrow.left(), 1780.0f);
+    EXPECT_TRUE(game->form2.Picture2.visible());
+    EXPECT_EQ(game->form1.Text1.text(), "Ann");
+    EXPECT_EQ(static_cast<QLineEdit&>(game->widget(game->form1.Text1)).text(), "Ann");
+    EXPECT_EQ(game->form1.Text5.text(), "15");
+    EXPECT_EQ(game->form1.lblGo.caption(), "Ann's go");
+    EXPECT_EQ(game->form2.goes.caption(), "1");
+}
+
+TEST_F(Accessible, AThrowIsToldByANotificationThatShowsItselfAndIsDrawnNowhere) {
+    start();
+    game->random.values = {ScriptedRandom::forDraw(1, 20)};
+    runtime::input::click(game->form2.Picture1);
+    // Orca speaks a notification as it becomes showing: each is hidden and shown again.
+    std::vector<QString> shown;
+    for (const Heard& h : events) {
+        if (h.role == QAccessible::Notification && h.type == QAccessible::ObjectShow)
+            shown.push_back(h.name);
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"Ann's go.", "1. Bad Luck! Goes left: 2."}));
+
+    // Nothing on screen changes for it, and a screen reader walking the window meets none.
+    QWidget& board = game->window(game->form2);
+    QWidget& card = game->window(game->form1);
+    const QImage boardBefore = Rendered::shot(board);
+    const QImage cardBefore = Rendered::shot(card);
+    for (QWidget* window : {&board, &card}) {
+        window->activateWindow();
+        game->windows.announce("20. Well Done! Bob's go.");
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Rendered::shot(board), boardBefore);
+    EXPECT_EQ(Rendered::shot(card), cardBefore);
+    std::vector<QAccessibleInterface*> tree;
+    walk(of(game->form2), tree);
+    EXPECT_EQ(tree.size(), 8u);  // Throw is hidden
+    EXPECT_TRUE(std::none_of(tree.begin(), tree.end(), [](QAccessibleInterface* iface) {
+        return iface->role() == QAccessible::Notification;
+    }));
+}
+
+TEST_F(Accessible, AfterRetrieveThrowHasTheFocusSoTheNextPressIsOnIt) {
+    start();
+    QWidget& board = game->window(game->form2);
+    // The board took input with nothing focused: it was disabled when it opened.
+    EXPECT_EQ(board.focusWidget(), &game->widget(game->form2.Picture1));
+    game->random.values = {ScriptedRandom::forDraw(5, 20)};
+    act(of(game->form2.Picture1), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board.focusWidget(), &game->widget(game->form2.Picture2));
+    act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board.focusWidget(), &game->widget(game->form2.Picture1));
+}
+
+struct BoxText {
+    const char* name;
+    std::function<runtime::TextBox&(Rendered&)> box;
+    std::string text;
+};
+
+void PrintTo(const BoxText& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct TextBoxes : Accessible, ::testing::WithParamInterface<BoxText> {};
+
+// A screen reader speaks a focused box's line from the attribute runs of its text: one run
+// over the whole text, or a score of 35 is heard as "3".
+TEST_P(TextBoxes, AreReadWholeAndSayWhereEachCharacterIs) {
+    const BoxText& row = GetParam();
+    runtime::TextBox& box = row.box(*game);
+    box.setText(row.text);
+    QAccessibleTextInterface& text = *of(box).textInterface();
+    ASSERT_EQ(text.characterCount(), static_cast<int>(row.text.size()));
+    EXPECT_EQ(text.text(0, -1).toStdString(), row.text);
+    for (int offset = 0; offset < text.characterCount(); ++offset) {
+        int start = -1;
+        int end = -1;
+        text.attributes(offset, &start, &end);
+        EXPECT_EQ(start, 0) << offset;
+        EXPECT_EQ(end, text.characterCount()) << offset;
+    }
+    QWidget& widget = game->widget(box);
+    const QRect onScreen(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    int previousRight = onScreen.left();
+    for (int i = 0; i < text.characterCount(); ++i) {
+        const QRect character = text.characterRect(i);
+        EXPECT_TRUE(onScreen.contains(character)) << i;
+        EXPECT_GE(character.left(), previousRight) << i;
+        previousRight = character.right();
+        EXPECT_EQ(text.offsetAtPoint(character.center() - QPoint(character.width() / 4, 0)), i);
+    }
+    EXPECT_TRUE(text.characterRect(text.characterCount()).isEmpty());
+}
+
+const BoxText kBoxTexts[] = {
+    {"AName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text1; }, "Ann"},
+    {"ALongName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text2; }, "Alexandr"},
+    {"TheTarget", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text3; }, "220"},
+    {"ATwoDigitScore", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text5; }, "35"},
+    {"TheOtherScore", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text6; }, "14"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, TextBoxes, ::testing::ValuesIn(kBoxTexts),
+                         [](const ::testing::TestParamInfo<BoxText>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(Accessible, ATextBoxSaysWhetherItTakesTyping) {
+    EXPECT_TRUE(of(game->form1.Text1).state().editable);
+    EXPECT_FALSE(of(game->form1.Text1).state().readOnly);
+    EXPECT_TRUE(of(game->form1.Text5).state().readOnly);
+    EXPECT_FALSE(of(game->form1.Text5).state().editable);
+    EXPECT_EQ(of(game->form1.Text5).text(QAccessible::Value), "0");
+}
+
 struct Edit {
     const char* name;
-    std::function<forms::TextBox&(Rendered&)> box;
+    std::function<runtime::TextBox&(Rendered&)> box;
     QString written;
     std::string taken;  // what the model holds afterwards, and the box shows
 };
@@ -359,7 +523,7 @@ struct EditableText : Accessible, ::testing::WithParamInterface<Edit> {};
 
 TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
     const Edit& row = GetParam();
-    forms::TextBox& box = row.box(*game);
+    runtime::TextBox& box = row.box(*game);
     QAccessibleInterface& iface = of(box);
     iface.editableTextInterface()->replaceText(0, iface.textInterface()->characterCount(),
                                                row.written);
@@ -368,11 +532,11 @@ TEST_P(EditableText, AnAssistiveTechnologysEditTakesTheRoadOfTyping) {
 }
 
 const Edit kEdits[] = {
-    {"AName", [](Rendered& r) -> forms::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
-    {"ANameCutAtEight", [](Rendered& r) -> forms::TextBox& { return r.form1.Text2; }, "Alexandra",
+    {"AName", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text1; }, "Ann", "Ann"},
+    {"ANameCutAtEight", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text2; }, "Alexandra",
      "Alexandr"},
-    {"TheTarget", [](Rendered& r) -> forms::TextBox& { return r.form1.Text3; }, "60", "60"},
-    {"ALockedScoreRefuses", [](Rendered& r) -> forms::TextBox& { return r.form1.Text5; }, "99",
+    {"TheTarget", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text3; }, "60", "60"},
+    {"ALockedScoreRefuses", [](Rendered& r) -> runtime::TextBox& { return r.form1.Text5; }, "99",
      "0"},
 };
 
@@ -380,6 +544,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, EditableText, ::testing::ValuesIn(kEdits),
                          [](const ::testing::TestParamInfo<Edit>& row) {
                              return std::string(row.param.name);
                          });
+
+TEST_F(Accessible, AnEditPastEitherEndOfABoxsTextEditsAtThatEnd) {
+    QAccessibleEditableTextInterface& name = *of(game->form1.Text1).editableTextInterface();
+    name.insertText(0, "Ann");
+    name.insertText(50, "e");
+    EXPECT_EQ(game->form1.Text1.text(), "Anne");
+    name.deleteText(2, 50);
+    EXPECT_EQ(game->form1.Text1.text(), "An");
+    name.replaceText(-5, 1, "J");
+    EXPECT_EQ(game->form1.Text1.text(), "Jn");
+}
 
 TEST_F(Accessible, ANameWrittenByAnAssistiveTechnologyIsTheOneTheBannerCalls) {
     QAccessibleInterface& name = of(game->form1.Text1);

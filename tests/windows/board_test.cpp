@@ -25,8 +25,8 @@ constexpr double kCentre = (120 + 3375 / 2.0) / 15;
 struct Board : ::testing::Test, Rendered {
     QImage board() { return shot(window(form2)); }
     void start() {
-        forms::input::type(form1.Text1, "Ann");
-        ASSERT_TRUE(forms::input::click(form1.Command2));
+        runtime::input::type(form1.Text1, "Ann");
+        ASSERT_TRUE(runtime::input::click(form1.Command2));
     }
 };
 
@@ -110,7 +110,7 @@ TEST_F(Board, TheScoreboardIsGreenAndWhiteOnBlack) {
     ASSERT_EQ(form2.txtScore.caption(), "20");
     ASSERT_EQ(form2.txtwell.caption(), "Well Done!");
     struct Expect {
-        forms::Label* label;
+        runtime::Label* label;
         QColor ink;
     };
     for (const Expect& e :

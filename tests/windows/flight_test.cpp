@@ -1,5 +1,6 @@
-// The dart's flight on screen: the widget is placed once, where the last step put it, by the
-// time the throw returns, and before anything paints in between.
+// The dart's flight on screen: nothing of it is painted until the throw returns, and then the
+// dart rests on the bull, also inside the winner's box; and the text warm-up of the splash's
+// second.
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,18 +42,20 @@ int misses(const QImage& image, QPoint origin) {
 
 struct Flight : ::testing::Test, Rendered {
     void SetUp() override {
-        forms::input::type(form1.Text1, "Ann");
-        ASSERT_TRUE(forms::input::click(form1.Command2));
+        runtime::input::type(form1.Text1, "Ann");
+        ASSERT_TRUE(runtime::input::click(form1.Command2));
         QApplication::processEvents();
     }
 };
 
-TEST_F(Flight, AThrowMovesTheDartOnceAndItRestsOnTheBullWhenTheThrowReturns) {
-    const EventCounter moves(widget(form2.arrow), QEvent::Move);
+TEST_F(Flight, NothingOfTheFlightPaintsAndTheDartRestsOnTheBullWhenTheThrowReturns) {
+    const EventCounter paints(window(form2), QEvent::Paint);
     QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
     ASSERT_EQ(form2.arrow.left(), 1780.0f);
-    EXPECT_EQ(moves.count, 1);
+    EXPECT_EQ(paints.count, 0);
     EXPECT_TRUE(pointOnTheBull(widget(form2.arrow).pos())) << widget(form2.arrow).pos().x();
+    const QImage shown = shot(window(form2));
+    EXPECT_EQ(misses(shown, widget(form2.arrow).pos()), 0);
 }
 
 TEST_F(Flight, TheWinnersBoxShowsTheDartOnTheBoard) {
@@ -73,18 +76,29 @@ TEST_F(Flight, TheWinnersBoxShowsTheDartOnTheBoard) {
     EXPECT_EQ(misses(shown, shownAt), 0);
 }
 
-TEST(TextWarmUp, AProgramThatEndsWhileTheSplashWaitsLeavesNothingToRun) {
+TEST(TextWarmUp, TheTextIsLoadedWhileTheSplashWaits) {
+    testing_support::Unstarted game;
+    game.program.start();
+    ASSERT_FALSE(game.windows.textReady());
+    const EventCounter paints(*game.windows.windowFor(game.program.kivraStart), QEvent::Paint);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game.windows.textReady(); }, 500));
+    EXPECT_FALSE(game.form1.visible());
+}
+
+TEST(TextWarmUp, AProgramThatEndsWhileTheSplashWaitsLoadsNothingMore) {
     {
         testing_support::Unstarted game;
         game.program.start();
-        // The splash paints, and what its paint schedules is still to come.
-        const EventCounter paints(*game.windows.windowFor(game.program.kivraStart), QEvent::Paint);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
+        // The splash has painted (the offscreen platform paints as it shows), and the warm-up
+        // its paint scheduled is still to come.
         game.app.end();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(game.windows.textReady());
     }
-    // Whatever was scheduled went with the window system that scheduled it.
+    // Whatever was scheduled went with the window system that scheduled it (a fault here is
+    // one for the sanitizers).
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    SUCCEED();
 }
 
 }  // namespace

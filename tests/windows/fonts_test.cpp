@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/qt/qtruntime.h"
+#include "qt/qtruntime.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ TEST(FontsBesideTheProgram, EveryFaceOfTheFolderIsAdded) {
     ASSERT_TRUE(notAFont.open(QIODevice::WriteOnly));
     notAFont.write("not a font\n");
     notAFont.close();
-    EXPECT_EQ(forms::qt::addFontsIn(folder.path()), QStringList{"DSEG7 Classic"});
+    EXPECT_EQ(qt::addFontsIn(folder.path()), QStringList{"DSEG7 Classic"});
 }
 
 TEST(FontsBesideTheProgram, AMissingFolderAddsNothing) {
     QTemporaryDir parent;
     ASSERT_TRUE(parent.isValid());
-    EXPECT_TRUE(forms::qt::addFontsIn(parent.filePath("fonts")).isEmpty());
+    EXPECT_TRUE(qt::addFontsIn(parent.filePath("fonts")).isEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "game/identity.h"
 #include "game/rules.h"
 #include "nameboxedits.h"
 #include "rendered.h"
@@ -30,7 +31,7 @@ struct Card : ::testing::Test, Rendered {
         card.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
     }
-    QLineEdit& box(forms::TextBox& text) { return static_cast<QLineEdit&>(widget(text)); }
+    QLineEdit& box(runtime::TextBox& text) { return static_cast<QLineEdit&>(widget(text)); }
 };
 
 TEST_F(Card, TheCardOpensWithTheFocusInTheFirstName) {
@@ -196,7 +197,7 @@ TEST_F(Card, RandomEditsOfANameNeverInventACharacter) {
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> length(1, 120);
     for (int run = 0; run < 300; ++run) {
-        forms::TextBox& model = run % 2 ? form1.Text2 : form1.Text1;
+        runtime::TextBox& model = run % 2 ? form1.Text2 : form1.Text1;
         QLineEdit& name = box(model);
         model.setText("");
         name.setFocus();
@@ -208,7 +209,7 @@ TEST_F(Card, RandomEditsOfANameNeverInventACharacter) {
 }
 
 TEST_F(Card, TheScoreBoxesTakeTheFocusButRefuseTyping) {
-    for (forms::TextBox* score : {&form1.Text5, &form1.Text6}) {
+    for (runtime::TextBox* score : {&form1.Text5, &form1.Text6}) {
         SCOPED_TRACE(score->name());
         box(*score).setFocus();
         EXPECT_TRUE(box(*score).hasFocus());
@@ -233,9 +234,10 @@ TEST_F(Card, TypingATargetRunsNoRuleButTheNextWinCheckReadsIt) {
 }
 
 TEST_F(Card, TabVisitsTheControlsInOrder) {
-    const forms::Control* order[] = {&form1.Text2, &form1.Text3,    &form1.Command2, &form1.Text5,
-                                     &form1.Text6, &form1.Command1, &form1.Command3, &form1.Text1};
-    for (const forms::Control* next : order) {
+    const runtime::Control* order[] = {&form1.Text2,    &form1.Text3, &form1.Command2,
+                                       &form1.Text5,    &form1.Text6, &form1.Command1,
+                                       &form1.Command3, &form1.Text1};
+    for (const runtime::Control* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), &widget(*next)) << next->name();
     }
@@ -315,8 +317,8 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
         button = box->buttons().value(0)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    forms::qt::QtMessageBox().show("<b>Ann</b> is the winner!", forms::MsgBoxStyle::Information,
-                                   "VelMora Winner");
+    qt::QtMessageBox().show("<b>Ann</b> is the winner!", runtime::MsgBoxStyle::Information,
+                            "VelMora Winner");
     EXPECT_EQ(title, "VelMora Winner");
     EXPECT_EQ(text, "<b>Ann</b> is the winner!");
     // The information sign: white on a blue disc.
@@ -331,11 +333,11 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
 
 TEST(Accessibility, EveryControlAUserActsOnHasAName) {
     Rendered r;
-    const forms::Control* acted[] = {&r.form1.Text1,    &r.form1.Text2,    &r.form1.Text3,
-                                     &r.form1.Text5,    &r.form1.Text6,    &r.form1.Command1,
-                                     &r.form1.Command2, &r.form1.Command3, &r.form2.Picture1,
-                                     &r.form2.Picture2, &r.form2.Label3};
-    for (const forms::Control* control : acted) {
+    const runtime::Control* acted[] = {&r.form1.Text1,    &r.form1.Text2,    &r.form1.Text3,
+                                       &r.form1.Text5,    &r.form1.Text6,    &r.form1.Command1,
+                                       &r.form1.Command2, &r.form1.Command3, &r.form2.Picture1,
+                                       &r.form2.Picture2, &r.form2.Label3};
+    for (const runtime::Control* control : acted) {
         EXPECT_FALSE(r.widget(*control).accessibleName().isEmpty()) << control->name();
     }
     EXPECT_EQ(r.widget(r.form1.Command1).accessibleName(), "Exit");
@@ -364,7 +366,7 @@ TEST(CloseBox, OfEitherWindowEndsTheGameAtOnce) {
 TEST(Splash, IsABorderlessCentredWindowWithoutATaskBarButton) {
     testing_support::Unstarted game;
     Program& program = game.program;
-    forms::qt::QtWindowSystem& windows = game.windows;
+    qt::QtWindowSystem& windows = game.windows;
     program.start();
     QWidget& splash = *windows.windowFor(program.kivraStart);
     EXPECT_TRUE(splash.isVisible());

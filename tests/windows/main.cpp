@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "runtime/qt/qtruntime.h"
+#include "qt/qtruntime.h"
 
 int main(int argc, char** argv) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
             qputenv("FONTCONFIG_FILE", argv[i] + std::strlen(kFontconfig));
     }
     QApplication app(argc, argv);
-    forms::qt::setUpToolkit(app);
+    qt::setUpToolkit(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

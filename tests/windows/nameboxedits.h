@@ -70,7 +70,8 @@ inline const QSet<char32_t>& nameBoxCodePoints() {
 }
 
 // What is wrong with the box after an edit, or nothing.
-inline std::optional<std::string> nameBoxBroken(const QLineEdit& box, const forms::TextBox& model) {
+inline std::optional<std::string> nameBoxBroken(const QLineEdit& box,
+                                                const runtime::TextBox& model) {
     const QString text = box.text();
     if (text != QString::fromStdString(model.text()))
         return "the box shows \"" + text.toStdString() + "\" but the model holds \"" +
@@ -88,7 +89,7 @@ inline std::optional<std::string> nameBoxBroken(const QLineEdit& box, const form
             return "U+" + QString::number(c, 16).toUpper().toStdString() +
                    ", which no one put there";
     }
-    const auto count = forms::input::characterCount(model.text());
+    const auto count = runtime::input::characterCount(model.text());
     if (model.maxLength() > 0 && count > static_cast<std::size_t>(model.maxLength()))
         return std::to_string(count) + " characters, more than " +
                std::to_string(model.maxLength());
@@ -97,7 +98,7 @@ inline std::optional<std::string> nameBoxBroken(const QLineEdit& box, const form
 
 // Applies the edits of `bytes` to the box, checking it after each; returns what broke first,
 // with the edits that led there, or nothing.
-inline std::optional<std::string> playNameBoxEdits(QLineEdit& box, const forms::TextBox& model,
+inline std::optional<std::string> playNameBoxEdits(QLineEdit& box, const runtime::TextBox& model,
                                                    std::span<const std::uint8_t> bytes) {
     std::size_t at = 0;
     const auto next = [&]() -> int { return at < bytes.size() ? bytes[at++] : 0; };

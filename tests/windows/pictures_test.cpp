@@ -1,20 +1,20 @@
 // The binding reads the game's pictures itself; it must read them exactly as Qt's XPM reader does.
 #include <gtest/gtest.h>
 
-#include "runtime/qt/convert.h"
+#include "qt/convert.h"
 #include "windows/pictures.h"
 
 namespace velmora {
 namespace {
 
 TEST(Pictures, ReadPixelForPixelAsQtReadsThem) {
-    const forms::Picture pictures[] = {pictures::target, pictures::spanner, pictures::dart,
-                                       pictures::logo};
-    for (const forms::Picture& picture : pictures) {
+    const runtime::Picture pictures[] = {pictures::target, pictures::spanner, pictures::dart,
+                                         pictures::logo};
+    for (const runtime::Picture& picture : pictures) {
         for (const char* const* xpm : {picture.large, picture.small}) {
             if (xpm == nullptr) continue;
             SCOPED_TRACE(xpm[0]);
-            const QImage ours = forms::qt::toImage(xpm).convertToFormat(QImage::Format_ARGB32);
+            const QImage ours = qt::toImage(xpm).convertToFormat(QImage::Format_ARGB32);
             const QImage qts = QImage(xpm).convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(ours.size(), qts.size());
             EXPECT_EQ(ours, qts);
@@ -25,11 +25,11 @@ TEST(Pictures, ReadPixelForPixelAsQtReadsThem) {
 TEST(Pictures, AnythingElseIsLeftToQt) {
     static const char* const twoCharacters[] = {"2 1 2 2", "aa c #FF0000", "bb c None", "aabb"};
     static const char* const unknownColour[] = {"1 1 1 1", "a c #FF0000", "b"};
-    const QImage two = forms::qt::toImage(twoCharacters);
+    const QImage two = qt::toImage(twoCharacters);
     ASSERT_EQ(two.size(), QSize(2, 1));
     EXPECT_EQ(two.pixelColor(0, 0), QColor(255, 0, 0));
     EXPECT_EQ(two.pixelColor(1, 0).alpha(), 0);
-    EXPECT_EQ(forms::qt::toImage(unknownColour).size(), QImage(unknownColour).size());
+    EXPECT_EQ(qt::toImage(unknownColour).size(), QImage(unknownColour).size());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using testing_support::Rendered;
 
 struct Shows {
     const char* name;
-    std::function<forms::Control&(Rendered&)> control;  // where to look for the change
+    std::function<runtime::Control&(Rendered&)> control;  // where to look for the change
     std::function<void(Rendered&)> write;
     // What the widget says afterwards, beyond its pixels; nullptr: the pixels alone.
     std::function<bool(QWidget&)> holds;
@@ -51,36 +51,37 @@ TEST_P(AfterLoad, AWriteShowsOnScreen) {
 }
 
 const Shows kRows[] = {
-    {"FrameCaption", [](Rendered& r) -> forms::Control& { return r.form1.Frame1; },
+    {"FrameCaption", [](Rendered& r) -> runtime::Control& { return r.form1.Frame1; },
      [](Rendered& r) { r.form1.Frame1.setCaption("Standings"); },
      [](QWidget& w) { return static_cast<QGroupBox&>(w).title() == "Standings"; }},
-    {"TextBoxLocked", [](Rendered& r) -> forms::Control& { return r.form1.Text5; },
+    {"TextBoxLocked", [](Rendered& r) -> runtime::Control& { return r.form1.Text5; },
      [](Rendered& r) {
          r.form1.Text5.setLocked(false);
          r.form1.Text5.setText("12");
      },
      [](QWidget& w) { return !static_cast<QLineEdit&>(w).isReadOnly(); }},
-    {"PictureBoxPicture", [](Rendered& r) -> forms::Control& { return r.form2.Picture1; },
+    {"PictureBoxPicture", [](Rendered& r) -> runtime::Control& { return r.form2.Picture1; },
      [](Rendered& r) { r.form2.Picture1.setPicture(pictures::spanner); }, nullptr},
-    {"ImagePicture", [](Rendered& r) -> forms::Control& { return r.form2.arrow; },
+    {"ImagePicture", [](Rendered& r) -> runtime::Control& { return r.form2.arrow; },
      [](Rendered& r) { r.form2.arrow.setPicture(pictures::target); }, nullptr},
-    {"ShapeFillColor", [](Rendered& r) -> forms::Control& { return r.form2.Shape3; },
+    {"ShapeFillColor", [](Rendered& r) -> runtime::Control& { return r.form2.Shape3; },
      [](Rendered& r) { r.form2.Shape3.setFillColor(0x00FFFFFF); }, nullptr},
-    {"ShapeBorderWidth", [](Rendered& r) -> forms::Control& { return r.form2.Shape6; },
+    {"ShapeBorderWidth", [](Rendered& r) -> runtime::Control& { return r.form2.Shape6; },
      [](Rendered& r) { r.form2.Shape6.setBorderWidth(4); }, nullptr},
-    {"ShapeKind", [](Rendered& r) -> forms::Control& { return r.form2.Shape1; },
-     [](Rendered& r) { r.form2.Shape1.setShape(forms::ShapeKind::Rectangle); }, nullptr},
-    {"LabelForeColor", [](Rendered& r) -> forms::Control& { return r.form1.Label1; },
+    {"ShapeKind", [](Rendered& r) -> runtime::Control& { return r.form2.Shape1; },
+     [](Rendered& r) { r.form2.Shape1.setShape(runtime::ShapeKind::Rectangle); }, nullptr},
+    {"LabelForeColor", [](Rendered& r) -> runtime::Control& { return r.form1.Label1; },
      [](Rendered& r) { r.form1.Label1.setForeColor(0x000000FF); }, nullptr},
-    {"LabelFont", [](Rendered& r) -> forms::Control& { return r.form1.Label2; },
+    {"LabelFont", [](Rendered& r) -> runtime::Control& { return r.form1.Label2; },
      [](Rendered& r) {
          r.form1.Label2.setFont({"MS Sans Serif", 12, true});
      },
      nullptr},
-    {"LabelBorderStyle", [](Rendered& r) -> forms::Control& { return r.form1.Label3; },
-     [](Rendered& r) { r.form1.Label3.setBorderStyle(forms::BorderStyle::FixedSingle); }, nullptr},
-    {"PictureBoxBorderStyle", [](Rendered& r) -> forms::Control& { return r.form2.Picture2; },
-     [](Rendered& r) { r.form2.Picture2.setBorderStyle(forms::BorderStyle::None); }, nullptr},
+    {"LabelBorderStyle", [](Rendered& r) -> runtime::Control& { return r.form1.Label3; },
+     [](Rendered& r) { r.form1.Label3.setBorderStyle(runtime::BorderStyle::FixedSingle); },
+     nullptr},
+    {"PictureBoxBorderStyle", [](Rendered& r) -> runtime::Control& { return r.form2.Picture2; },
+     [](Rendered& r) { r.form2.Picture2.setBorderStyle(runtime::BorderStyle::None); }, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, AfterLoad, ::testing::ValuesIn(kRows),

@@ -1,12 +1,14 @@
+// The whole game in real widgets on the offscreen platform, and what the rendered tests count
+// and grab.
 #pragma once
 
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
 
-#include "runtime/qt/formwindow.h"
-#include "runtime/qt/qtruntime.h"
-#include "support/headless.h"
+#include "qt/formwindow.h"
+#include "qt/qtruntime.h"
+#include "tests/support/headless.h"
 
 namespace testing_support {
 
@@ -15,11 +17,11 @@ namespace testing_support {
 struct Unstarted {
     testing_support::RecordingMessageBox messages;
     ScriptedRandom random;
-    forms::qt::QtScreen screen;
+    qt::QtScreen screen;
     int quits = 0;
     // Leaving the event loop would make every later modal box of the run return at once.
-    forms::qt::QtWindowSystem windows{[this] { ++quits; }};
-    forms::Application app{{messages, random, screen, windows}};
+    qt::QtWindowSystem windows{[this] { ++quits; }};
+    runtime::Application app{{messages, random, screen, windows}};
     velmora::Program program{app};
     velmora::Form1& form1 = program.form1;
     velmora::Form2& form2 = program.form2;
@@ -57,8 +59,8 @@ struct Rendered : Unstarted {
         QApplication::processEvents();
     }
 
-    QWidget& window(const forms::Form& form) const { return *windows.windowFor(form); }
-    QWidget& widget(const forms::Control& control) const { return *windows.widgetFor(control); }
+    QWidget& window(const runtime::Form& form) const { return *windows.windowFor(form); }
+    QWidget& widget(const runtime::Control& control) const { return *windows.widgetFor(control); }
 
     // The window as painted, in device pixels.
     static QImage shot(QWidget& w) {

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "qt/convert.h"
 #include "rendered.h"
 #include "runtime/input.h"
-#include "runtime/qt/convert.h"
 
 namespace velmora {
 namespace {
@@ -118,7 +118,7 @@ struct Measured {
     std::vector<std::string> covered;  // controls lying over some of the ink
 };
 
-Measured measure(Rendered& r, const forms::Control& control) {
+Measured measure(Rendered& r, const runtime::Control& control) {
     QWidget& widget = r.widget(control);
     QApplication::processEvents();
     const qreal ratio = widget.devicePixelRatioF();
@@ -153,7 +153,7 @@ Measured measure(Rendered& r, const forms::Control& control) {
 
 struct Row {
     std::string name;
-    std::function<forms::Control&(Rendered&)> control;
+    std::function<runtime::Control&(Rendered&)> control;
     std::function<void(Rendered&)> write;  // what a rule writes there first; none: as laid out
 };
 
@@ -167,7 +167,7 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
     const Row& row = GetParam();
     Rendered r;
     if (row.write) row.write(r);
-    const forms::Control& control = row.control(r);
+    const runtime::Control& control = row.control(r);
     const Measured m = measure(r, control);
     const QString text = shownText(r.widget(control));
     SCOPED_TRACE(testing::Message()
@@ -175,7 +175,7 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
                  << " " << m.ink.width() << "x" << m.ink.height() << ", inside " << m.inside.x()
                  << "," << m.inside.y() << " " << m.inside.width() << "x" << m.inside.height()
                  << ", whole " << m.whole.width() << "x" << m.whole.height());
-    if (control.kind() == forms::ControlKind::CheckBox) {
+    if (control.kind() == runtime::ControlKind::CheckBox) {
         // The layout makes the dart boxes as narrow as the box: their captions never show.
         EXPECT_TRUE(m.ink.isEmpty()) << "part of the caption shows beside the box";
         return;
@@ -203,7 +203,7 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
 TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
     Rendered r;
     auto& label = static_cast<QLabel&>(r.widget(r.form1.lblGo));
-    const QFont layout = forms::qt::toQFont(r.form1.lblGo.font(), label.parentWidget()->font());
+    const QFont layout = qt::toQFont(r.form1.lblGo.font(), label.parentWidget()->font());
     const qreal ratio = label.devicePixelRatioF();
     const QRect box = toDevice(inside(label), ratio);
     int fitting = 0;
@@ -222,92 +222,92 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
     EXPECT_GE(fitting, 1);
 }
 
-Row laidOut(std::string name, std::function<forms::Control&(Rendered&)> control) {
+Row laidOut(std::string name, std::function<runtime::Control&(Rendered&)> control) {
     return {std::move(name), std::move(control), nullptr};
 }
 
 std::vector<Row> rows() {
     std::vector<Row> rows = {
         laidOut("Form1_Frame1_Status",
-                [](Rendered& r) -> forms::Control& { return r.form1.Frame1; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Frame1; }),
         laidOut("Form1_Label1_Players",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label1; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label1; }),
         laidOut("Form1_Label2_Names",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label2; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label2; }),
         laidOut("Form1_Label3_Score",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label3; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label3; }),
         laidOut("Form1_Label4_GoesLeft",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label4; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label4; }),
         laidOut("Form1_Label5_Player1",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label5; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label5; }),
         laidOut("Form1_Label6_Player2",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label6; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label6; }),
         laidOut("Form1_Label7_PlayUpUntil",
-                [](Rendered& r) -> forms::Control& { return r.form1.Label7; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Label7; }),
         laidOut("Form1_Command2_Start",
-                [](Rendered& r) -> forms::Control& { return r.form1.Command2; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Command2; }),
         laidOut("Form1_Command3_Reset",
-                [](Rendered& r) -> forms::Control& { return r.form1.Command3; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Command3; }),
         laidOut("Form1_Command1_Exit",
-                [](Rendered& r) -> forms::Control& { return r.form1.Command1; }),
-        laidOut("Form1_Check1", [](Rendered& r) -> forms::Control& { return r.form1.Check1; }),
-        laidOut("Form1_Check2", [](Rendered& r) -> forms::Control& { return r.form1.Check2; }),
-        laidOut("Form1_Check3", [](Rendered& r) -> forms::Control& { return r.form1.Check3; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Command1; }),
+        laidOut("Form1_Check1", [](Rendered& r) -> runtime::Control& { return r.form1.Check1; }),
+        laidOut("Form1_Check2", [](Rendered& r) -> runtime::Control& { return r.form1.Check2; }),
+        laidOut("Form1_Check3", [](Rendered& r) -> runtime::Control& { return r.form1.Check3; }),
         laidOut("Form1_Text3_DrawnTarget",
-                [](Rendered& r) -> forms::Control& { return r.form1.Text3; }),
-        laidOut("Form1_Text5_Zero", [](Rendered& r) -> forms::Control& { return r.form1.Text5; }),
-        laidOut("Form1_Text6_Zero", [](Rendered& r) -> forms::Control& { return r.form1.Text6; }),
+                [](Rendered& r) -> runtime::Control& { return r.form1.Text3; }),
+        laidOut("Form1_Text5_Zero", [](Rendered& r) -> runtime::Control& { return r.form1.Text5; }),
+        laidOut("Form1_Text6_Zero", [](Rendered& r) -> runtime::Control& { return r.form1.Text6; }),
         laidOut("Form2_Frame1_ControlPanel",
-                [](Rendered& r) -> forms::Control& { return r.form2.Frame1; }),
+                [](Rendered& r) -> runtime::Control& { return r.form2.Frame1; }),
         laidOut("Form2_Frame2_Scoreboard",
-                [](Rendered& r) -> forms::Control& { return r.form2.Frame2; }),
+                [](Rendered& r) -> runtime::Control& { return r.form2.Frame2; }),
         laidOut("Form2_Label1_Retrieve",
-                [](Rendered& r) -> forms::Control& { return r.form2.Label1; }),
+                [](Rendered& r) -> runtime::Control& { return r.form2.Label1; }),
         laidOut("Form2_Label2_Throw",
-                [](Rendered& r) -> forms::Control& { return r.form2.Label2; }),
+                [](Rendered& r) -> runtime::Control& { return r.form2.Label2; }),
     };
     // The points a dart can score, and the comments of the best and the worst.
     for (int points = 1; points <= 20; ++points) {
         rows.push_back(
             {"Form2_txtScore_" + std::to_string(points),
-             [](Rendered& r) -> forms::Control& { return r.form2.txtScore; },
+             [](Rendered& r) -> runtime::Control& { return r.form2.txtScore; },
              [points](Rendered& r) { r.form2.txtScore.setCaption(std::to_string(points)); }});
     }
     for (const char* comment : {"Well Done!", "Bad Luck!"}) {
         std::string name = "Form2_txtwell_";
         for (const char* c = comment; *c != '\0'; ++c)
             if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
-        rows.push_back({name, [](Rendered& r) -> forms::Control& { return r.form2.txtwell; },
+        rows.push_back({name, [](Rendered& r) -> runtime::Control& { return r.form2.txtwell; },
                         [comment](Rendered& r) { r.form2.txtwell.setCaption(comment); }});
     }
     // Banners: a short name, the widest names of eight letters, and an empty name.
     for (const char* name : {"Ann", "ROSEMARY", "WWWWWWWW", "MMMMMMMM", ""}) {
         const std::string banner = std::string(name) + "'s go";
         rows.push_back({std::string("Form1_lblGo_") + (*name != '\0' ? name : "Empty"),
-                        [](Rendered& r) -> forms::Control& { return r.form1.lblGo; },
+                        [](Rendered& r) -> runtime::Control& { return r.form1.lblGo; },
                         [banner](Rendered& r) { r.form1.lblGo.setCaption(banner); }});
     }
     // Totals up to the highest a total can reach, targets up to the highest drawn.
     for (const char* total : {"20", "500", "32767"}) {
         rows.push_back({std::string("Form1_Text5_") + total,
-                        [](Rendered& r) -> forms::Control& { return r.form1.Text5; },
+                        [](Rendered& r) -> runtime::Control& { return r.form1.Text5; },
                         [total](Rendered& r) { r.form1.Text5.setText(total); }});
         rows.push_back({std::string("Form1_Text6_") + total,
-                        [](Rendered& r) -> forms::Control& { return r.form1.Text6; },
+                        [](Rendered& r) -> runtime::Control& { return r.form1.Text6; },
                         [total](Rendered& r) { r.form1.Text6.setText(total); }});
     }
     // Names as players type them.
     for (const char* name : {"Ann", "Isabella"}) {
         rows.push_back({std::string("Form1_Text1_") + name,
-                        [](Rendered& r) -> forms::Control& { return r.form1.Text1; },
-                        [name](Rendered& r) { forms::input::type(r.form1.Text1, name); }});
+                        [](Rendered& r) -> runtime::Control& { return r.form1.Text1; },
+                        [name](Rendered& r) { runtime::input::type(r.form1.Text1, name); }});
         rows.push_back({std::string("Form1_Text2_") + name,
-                        [](Rendered& r) -> forms::Control& { return r.form1.Text2; },
-                        [name](Rendered& r) { forms::input::type(r.form1.Text2, name); }});
+                        [](Rendered& r) -> runtime::Control& { return r.form1.Text2; },
+                        [name](Rendered& r) { runtime::input::type(r.form1.Text2, name); }});
     }
     for (const char* target : {"10", "500"}) {
         rows.push_back({std::string("Form1_Text3_") + target,
-                        [](Rendered& r) -> forms::Control& { return r.form1.Text3; },
+                        [](Rendered& r) -> runtime::Control& { return r.form1.Text3; },
                         [target](Rendered& r) { r.form1.Text3.setText(target); }});
     }
     return rows;

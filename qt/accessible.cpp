@@ -1,21 +1,25 @@
-#include "runtime/qt/accessible.h"
+// The interfaces assistive technology reads: windows, frames, labels and picture boxes.
+#include "qt/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <vector>
 
+#include "qt/formwindow.h"
+#include "qt/widgets.h"
 #include "runtime/input.h"
 #include "runtime/label.h"
 #include "runtime/picturebox.h"
-#include "runtime/qt/formwindow.h"
-#include "runtime/qt/widgets.h"
 
-namespace forms::qt::accessible {
+namespace qt::accessible {
 
 namespace {
 
@@ -136,27 +140,27 @@ private:
     }
 };
 
-// A caption laid out as the label draws it: its font, the width inside its border, its
-// alignment and word wrap, from the label's top-left corner.
+// A caption's characters where the label draws them: in the font, box and flags of its one
+// layout, from the top of that box, which holds the vertical centring.
 class CaptionLayout {
 public:
-    explicit CaptionLayout(const QLabel& label) : layout_(label.text(), label.font()) {
-        const QRect box = label.contentsRect();
-        QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    explicit CaptionLayout(LabelWidget& label) {
+        const LabelLayout& where = label.layout();
+        layout_.setText(label.text());
+        layout_.setFont(where.font);
+        QTextOption option(Qt::Alignment(where.flags) & Qt::AlignHorizontal_Mask);
+        option.setWrapMode((where.flags & Qt::TextWordWrap) != 0 ? QTextOption::WordWrap
+                                                                 : QTextOption::NoWrap);
         layout_.setTextOption(option);
         layout_.beginLayout();
         qreal height = 0;
         for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-            line.setLineWidth(box.width());
+            line.setLineWidth(where.box.width());
             line.setPosition({0, height});
             height += line.height();
         }
         layout_.endLayout();
-        qreal top = box.top();
-        if (label.alignment() & Qt::AlignVCenter) top += (box.height() - height) / 2;
-        if (label.alignment() & Qt::AlignBottom) top += box.height() - height;
-        origin_ = QPointF(box.left(), top);
+        origin_ = where.box.topLeft();
     }
 
     // In the label's coordinates; empty for an offset outside the text.
@@ -244,12 +248,12 @@ public:
     int characterCount() const override { return static_cast<int>(caption().size()); }
 
     QRect characterRect(int offset) const override {
-        const QRectF box = CaptionLayout(*qlabel()).characterRect(offset);
+        const QRectF box = CaptionLayout(*labelWidget()).characterRect(offset);
         if (box.isEmpty()) return {};
         return {qlabel()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize()};
     }
     int offsetAtPoint(const QPoint& point) const override {
-        return CaptionLayout(*qlabel()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
+        return CaptionLayout(*labelWidget()).offsetAt(qlabel()->mapFromGlobal(QPointF(point)));
     }
 
     void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
@@ -271,13 +275,167 @@ public:
 
 private:
     QLabel* qlabel() const { return static_cast<QLabel*>(widget()); }
+    LabelWidget* labelWidget() const { return static_cast<LabelWidget*>(widget()); }
     QString caption() const { return qlabel()->text(); }
     const Label* label() const { return static_cast<const Label*>(liveControl(widget())); }
+};
+
+// A text box as Qt presents a line edit, but with the attributes of its text given as one run
+// over the whole text: Qt's own gives runs of one character, and Orca speaks a focused box's
+// line run by run, so a score of 35 was heard as "3".
+class TextBoxAccessible final : public QAccessibleWidget,
+                                public QAccessibleTextInterface,
+                                public QAccessibleEditableTextInterface {
+public:
+    explicit TextBoxAccessible(QLineEdit* box)
+        : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? box()->text() : QAccessibleWidget::text(t);
+    }
+    // Every write takes the road of the user's edits (TextBoxWidget): cut, or refused when
+    // locked.
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t == QAccessible::Value)
+            box()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (box()->isReadOnly())
+            state.readOnly = true;
+        else
+            state.editable = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // --- The text
+
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = box()->text();
+        startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+        endOffset = endOffset < 0
+                        ? static_cast<int>(all.size())
+                        : std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(box()->text().size()); }
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    void scrollToSubstring(int /*startIndex*/, int endIndex) override {
+        box()->setCursorPosition(endIndex);
+    }
+
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+        if (selectionIndex != 0 || !box()->hasSelectedText()) return;
+        *startOffset = box()->selectionStart();
+        *endOffset = *startOffset + box()->selectionLength();
+    }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) box()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) box()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+    // Where the box draws a character, as QLineEdit lays out a text that fits it: from the
+    // left of its contents, two pixels in, in the middle of its height.
+    QRect characterRect(int offset) const override {
+        const QLineEdit& edit = *box();
+        if (offset < 0 || offset >= edit.text().size()) return {};
+        QStyleOptionFrame option;
+        option.initFrom(&edit);
+        option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, &edit)
+                                           : 0;
+        const QRect contents = edit.style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                                   .marginsRemoved(edit.textMargins());
+        const QFontMetrics metrics(edit.font());
+        const int left = contents.left() + 2 + metrics.horizontalAdvance(edit.text().left(offset));
+        const int top = contents.top() + (contents.height() - metrics.height() + 1) / 2;
+        return {edit.mapToGlobal(QPoint(left, top)),
+                QSize(metrics.horizontalAdvance(edit.text().mid(offset, 1)), metrics.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = box()->mapFromGlobal(point);
+        return box()->rect().contains(local) ? box()->cursorPositionAt(local) : -1;
+    }
+
+    // --- Edits, as the user's, of the text that is there: an offset past either end of it
+    // means that end.
+
+    void deleteText(int startOffset, int endOffset) override {
+        replaceText(startOffset, endOffset, {});
+    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        const QString before = box()->text();
+        const int size = static_cast<int>(before.size());
+        const int start = std::clamp(startOffset, 0, size);
+        const int end = std::clamp(endOffset, start, size);
+        box()->setText(QString(before).replace(start, end - start, text));
+    }
+
+private:
+    QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// The widget that carries a window's announcements: no size, no paint, no input.
+class Announcer final : public QWidget {
+public:
+    explicit Announcer(QWidget* window) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+        hide();
+    }
+    QString said;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {}
+};
+
+// Orca speaks a notification when it becomes showing, and not when an already showing one
+// changes its text: each announcement hides it, names it anew and shows it again.
+class AnnouncementAccessible final : public QAccessibleWidget {
+public:
+    explicit AnnouncementAccessible(Announcer* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        return static_cast<const Announcer*>(widget())->said;
+    }
 };
 
 QAccessibleInterface* interfaceFor(const QString& /*className*/, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
+    if (auto* announcer = dynamic_cast<Announcer*>(widget))
+        return new AnnouncementAccessible(announcer);
     if (dynamic_cast<FormWindow*>(widget) != nullptr) return new WindowAccessible(widget);
     const Control* control = liveControl(widget);
     if (control == nullptr) return nullptr;
@@ -288,6 +446,8 @@ QAccessibleInterface* interfaceFor(const QString& /*className*/, QObject* object
             return new LabelAccessible(static_cast<QLabel*>(widget));
         case ControlKind::PictureBox:
             return new PictureAccessible(widget);
+        case ControlKind::TextBox:
+            return new TextBoxAccessible(static_cast<QLineEdit*>(widget));
         default:
             return nullptr;
     }
@@ -305,6 +465,18 @@ void captionChanged(QLabel& label, const QString& before) {
     QAccessible::updateAccessibility(&event);
 }
 
+void announce(QWidget& window, const QString& text) {
+    if (!QAccessible::isActive() || !window.isVisible()) return;
+    Announcer* announcer = nullptr;
+    for (QObject* child : window.children()) {
+        if (auto* found = dynamic_cast<Announcer*>(child)) announcer = found;
+    }
+    if (announcer == nullptr) announcer = new Announcer(&window);
+    announcer->hide();
+    announcer->said = text;
+    announcer->show();
+}
+
 void presenceChanged(QWidget& widget, bool shown) {
     if (!QAccessible::isActive() || !widget.window()->isVisible()) return;
     // Qt has no event for "a child joined or left": the bridge tells these two as children
@@ -314,4 +486,4 @@ void presenceChanged(QWidget& widget, bool shown) {
     QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace forms::qt::accessible
+}  // namespace qt::accessible

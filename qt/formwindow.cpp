@@ -1,4 +1,6 @@
-#include "runtime/qt/formwindow.h"
+// A form's top-level window: building its widgets, its kind of window, its place on screen,
+// showing and closing it.
+#include "qt/formwindow.h"
 
 #include <QCloseEvent>
 #include <QIconEngine>
@@ -7,12 +9,12 @@
 
 #include <algorithm>
 
+#include "qt/convert.h"
+#include "qt/placement.h"
+#include "qt/widgets.h"
 #include "runtime/application.h"
-#include "runtime/qt/convert.h"
-#include "runtime/qt/placement.h"
-#include "runtime/qt/widgets.h"
 
-namespace forms::qt {
+namespace qt {
 
 namespace {
 
@@ -44,28 +46,46 @@ public:
     bool isNull() override { return false; }
 };
 
+// A control's widget, bound to it: showing all it holds.
+template <class Widget, class Model>
+QWidget* bound(Control& control, QWidget* parent) {
+    auto* widget = new Widget(static_cast<Model&>(control), parent);
+    widget->bind();
+    return widget;
+}
+
 QWidget* makeWidget(Control& control, QWidget* parent) {
     switch (control.kind()) {
         case ControlKind::Frame:
-            return new FrameWidget(static_cast<Frame&>(control), parent);
+            return bound<FrameWidget, Frame>(control, parent);
         case ControlKind::Label:
-            return new LabelWidget(static_cast<Label&>(control), parent);
-        case ControlKind::TextBox:
-            return new TextBoxWidget(static_cast<TextBox&>(control), parent);
+            return bound<LabelWidget, Label>(control, parent);
+        case ControlKind::TextBox: {
+            auto* box = static_cast<TextBoxWidget*>(bound<TextBoxWidget, TextBox>(control, parent));
+            // A box opens on the start of its text.
+            box->setCursorPosition(0);
+            return box;
+        }
         case ControlKind::CheckBox:
-            return new CheckBoxWidget(static_cast<CheckBox&>(control), parent);
+            return bound<CheckBoxWidget, CheckBox>(control, parent);
         case ControlKind::CommandButton:
-            return new CommandButtonWidget(static_cast<CommandButton&>(control), parent);
+            return bound<CommandButtonWidget, CommandButton>(control, parent);
         case ControlKind::PictureBox:
-            return new PictureBoxWidget(static_cast<PictureBox&>(control), parent);
+            return bound<PictureBoxWidget, PictureBox>(control, parent);
         case ControlKind::Image:
-            return new ImageWidget(static_cast<Image&>(control), parent);
+            return bound<ImageWidget, Image>(control, parent);
         case ControlKind::Shape:
-            return new ShapeWidget(static_cast<Shape&>(control), parent);
+            return bound<ShapeWidget, Shape>(control, parent);
         case ControlKind::Timer:
             return nullptr;
     }
     return nullptr;
+}
+
+// The frame a window manager put around a window, from the window's inside and outside.
+Margins marginsBetween(const QRect& inner, const QRect& outer) {
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 }  // namespace
@@ -73,12 +93,12 @@ QWidget* makeWidget(Control& control, QWidget* parent) {
 FormWindow::FormWindow(Form& form) : QWidget(nullptr, flagsFor(form)), form_(form) {
     setObjectName(toQString(form.name()));
     setAutoFillBackground(true);
-    for (Property property : {Property::Caption, Property::Icon, Property::BackColor})
-        formChanged(property);
     build();
-    placeWindow();
-    setEnabled(form.enabled());
-    form.setView(this);
+}
+
+void FormWindow::bind() {
+    form_.setView(this);
+    for (int p = 0; p < kPropertyCount; ++p) formChanged(static_cast<Property>(p));
 }
 
 FormWindow::~FormWindow() {
@@ -91,13 +111,12 @@ void FormWindow::build() {
     for (Control* control : form_.controls()) {
         if (control->kind() == ControlKind::Timer) {
             timers_.push_back(new TimerBinding(static_cast<Timer&>(*control), this));
+            timers_.back()->bind();
             continue;
         }
         QWidget* parent =
             control->container() != nullptr ? widgets_.at(control->container()) : this;
         widgets_[control] = makeWidget(*control, parent);
-        if (control->kind() == ControlKind::Image)
-            images_.push_back(static_cast<ImageWidget*>(widgets_[control]));
     }
     // An earlier control lies above a later one: raise them from the last to the first.
     const std::vector<Control*>& controls = form_.controls();
@@ -128,21 +147,18 @@ void FormWindow::release() {
     form_.setView(nullptr);
 }
 
-void FormWindow::showHeldPlaces() {
-    for (ImageWidget* image : images_) image->showHeldPlace();
-}
-
 void FormWindow::formChanged(Property property) {
     switch (property) {
         case Property::Visible:
             if (form_.visible())
                 open();
-            else
+            else if (isVisible())
                 hide();
             for (TimerBinding* timer : timers_) timer->sync();
             break;
         case Property::Enabled:
             setEnabled(form_.enabled());
+            keepFocus();
             break;
         case Property::Caption:
             setWindowTitle(toQString(form_.caption()));
@@ -167,13 +183,8 @@ void FormWindow::formChanged(Property property) {
     }
 }
 
-FrameMargins FormWindow::frameMargins() const {
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    return {(inner.left() - outer.left()) * kTwipsPerPixel,
-            (inner.top() - outer.top()) * kTwipsPerPixel,
-            (outer.right() - inner.right()) * kTwipsPerPixel,
-            (outer.bottom() - inner.bottom()) * kTwipsPerPixel};
+Margins FormWindow::frameMargins() const {
+    return marginsBetween(geometry(), frameGeometry());
 }
 
 void FormWindow::open() {
@@ -218,17 +229,24 @@ void FormWindow::keepInReach() {
     inReach_ = true;
     const QScreen* where = screen();
     if (where == nullptr) return;
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
     const QRect area = where->availableGeometry();
     // From the layout's place, not from where the window is: some managers (weston's for
     // XWayland) put a new window where they like, and honour only a later request.
-    const PixelRect place =
-        reachablePlace(clientRect(form_),
-                       {inner.left() - outer.left(), inner.top() - outer.top(),
-                        outer.right() - inner.right(), outer.bottom() - inner.bottom()},
-                       {area.x(), area.y(), area.width(), area.height()});
-    if (toQRect(place) != inner) setGeometry(toQRect(place));
+    const PixelRect place = reachablePlace(clientRect(form_), frameMargins(),
+                                           {area.x(), area.y(), area.width(), area.height()});
+    if (toQRect(place) != geometry()) setGeometry(toQRect(place));
+}
+
+void FormWindow::keepFocus() {
+    if (released_ || !isVisible() || !isEnabled()) return;
+    if (const QWidget* focused = focusWidget(); focused != nullptr && focused->isVisible()) return;
+    for (const Control* control : form_.focusOrder()) {
+        QWidget* widget = widgetFor(*control);
+        if (widget != nullptr && widget->isVisible() && widget->isEnabled()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -237,4 +255,4 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     form_.app().end();
 }
 
-}  // namespace forms::qt
+}  // namespace qt

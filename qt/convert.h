@@ -1,3 +1,4 @@
+// The model's values as Qt's: rectangles, texts, colours, fonts, pictures and icons.
 #pragma once
 
 #include <QColor>
@@ -15,12 +16,9 @@
 #include "runtime/geometry.h"
 #include "runtime/types.h"
 
-namespace forms::qt {
+namespace qt {
 
-// Twips to logical pixels: exact, for painting vectors.
-inline double toPixels(double twips) {
-    return twips / kTwipsPerPixel;
-}
+using namespace runtime;
 
 inline QRect toQRect(const PixelRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
@@ -41,4 +39,4 @@ QImage toImage(const char* const* xpm);
 QPixmap toPixmap(const char* const* xpm);
 QIcon toIcon(const Picture& picture);
 
-}  // namespace forms::qt
+}  // namespace qt

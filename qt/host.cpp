@@ -1,8 +1,8 @@
-#include "runtime/qt/host.h"
+// Starting Qt for the game: the platform's start-up messages held back, one line when no
+// display can be reached, the real services.
+#include "qt/host.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QScreen>
 
 #include <unistd.h>
@@ -11,19 +11,18 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "qt/convert.h"
+#include "qt/platform.h"
+#include "qt/qtruntime.h"
 #include "runtime/application.h"
-#include "runtime/qt/convert.h"
-#include "runtime/qt/platform.h"
-#include "runtime/qt/qtruntime.h"
 #include "runtime/random.h"
 
-namespace forms::qt {
+namespace qt {
 
 namespace {
 
@@ -176,42 +175,6 @@ private:
     std::vector<Held> held_;
 };
 
-// The faces the layouts are drawn for, by the Debian package that has each. Where one is
-// missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
-// so once.
-void sayMissingFaces(const std::string& command) {
-    struct Face {
-        const char* asked;  // the name the layouts give
-        const char* face;   // the face that stands in for it, as the package names it
-        const char* what;
-        const char* package;
-    };
-    static constexpr Face kFaces[] = {
-        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
-        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
-    };
-    const QStringList installed = QFontDatabase::families();
-    // An installed face by its own spelling (Qt keeps stand-ins in lower case).
-    const auto find = [&installed](const QString& family) {
-        const auto it = std::find_if(installed.begin(), installed.end(), [&](const QString& f) {
-            return f.compare(family, Qt::CaseInsensitive) == 0;
-        });
-        return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
-    };
-    for (const Face& face : kFaces) {
-        if (find(QString::fromLatin1(face.face))) continue;
-        std::optional<std::string> standIn;
-        for (const QString& other : QFont::substitutes(QString::fromLatin1(face.asked))) {
-            if ((standIn = find(other))) break;
-        }
-        const std::string instead =
-            standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
-        std::fprintf(stderr,
-                     "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
-                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
-    }
-}
-
 }  // namespace
 
 struct Host::Parts {
@@ -247,7 +210,6 @@ Host::Host(const Identity& identity) {
     if (!qtLoggingAsked()) passedOn = qInstallMessageHandler(&quietNoise);
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
-    sayMissingFaces(identity.command);
 }
 
 Host::~Host() = default;
@@ -264,4 +226,4 @@ int Host::exec() {
     return QApplication::exec();
 }
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -1,3 +1,4 @@
+// The top-level window of a form, holding one widget per control: the form's view.
 #pragma once
 
 #include <QWidget>
@@ -5,20 +6,23 @@
 #include <unordered_map>
 
 #include "runtime/form.h"
+#include "runtime/geometry.h"
 
-namespace forms::qt {
+namespace qt {
 
-class ImageWidget;
+using namespace runtime;
+
 class TimerBinding;
 
-// The top-level window of a form, holding one widget per control.
 class FormWindow final : public QWidget, public FormView {
 public:
     explicit FormWindow(Form& form);
     ~FormWindow() override;
 
+    // Becomes the form's view and shows every property of it, as every later write does.
+    void bind();
     void formChanged(Property property) override;
-    FrameMargins frameMargins() const override;
+    Margins frameMargins() const override;
 
     // The widget that shows a control; nullptr for a timer.
     QWidget* widgetFor(const Control& control) const;
@@ -26,8 +30,10 @@ public:
     void release();
     // Whether the window has let go of its form, which may then be gone.
     bool released() const { return released_; }
-    // Puts each image where its last write placed it, if that was held back.
-    void showHeldPlaces();
+    // Where the window takes input and nothing shown in it has the focus (the focused picture
+    // hid itself, or the window was disabled when it opened), the first control of its focus
+    // order that can take it does: the next press is one key away.
+    void keepFocus();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -44,9 +50,8 @@ private:
     Form& form_;
     std::unordered_map<const Control*, QWidget*> widgets_;
     std::vector<TimerBinding*> timers_;
-    std::vector<ImageWidget*> images_;
     bool released_ = false;
     bool inReach_ = false;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

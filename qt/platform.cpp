@@ -1,4 +1,5 @@
-#include "runtime/qt/platform.h"
+// Choosing the Qt platform from the session's environment.
+#include "qt/platform.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -6,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace forms::qt {
+namespace qt {
 
 namespace {
 
@@ -67,4 +68,4 @@ void applyPlatformChoice() {
     }
 }
 
-}  // namespace forms::qt
+}  // namespace qt

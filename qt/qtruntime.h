@@ -1,3 +1,4 @@
+// The services the model asks of its platform, made with Qt: windows, message boxes, the screen.
 #pragma once
 
 #include <QApplication>
@@ -5,17 +6,24 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
-#include "runtime/qt/textwarmup.h"
 #include "runtime/services.h"
 
-namespace forms {
+namespace runtime {
 class Control;
 }
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 class FormWindow;
+class TextWarmUp;
+
+// The faces the layouts ask for, each with what stands in for it here, in order of preference.
+extern const std::vector<std::pair<QString, QStringList>> kFaces;
 
 // Fonts, style and quitting as the forms expect them. Call once, after QApplication exists.
 void setUpToolkit(QApplication& app);
@@ -28,17 +36,17 @@ QStringList addFontsIn(const QString& folder);
 class QtWindowSystem : public WindowSystem {
 public:
     // What ending the program does once every window is gone: by default, leave the event loop.
-    explicit QtWindowSystem(std::function<void()> quit = [] { QCoreApplication::exit(0); })
-        : quit_(std::move(quit)) {}
+    explicit QtWindowSystem(std::function<void()> quit = [] { QCoreApplication::exit(0); });
     ~QtWindowSystem() override;
     QtWindowSystem(const QtWindowSystem&) = delete;
     QtWindowSystem& operator=(const QtWindowSystem&) = delete;
     void attach(Form& form) override;
     void detach(Form& form) override;
     void quit() override;
-    // Loads the text the form will show once a window has painted, while the program waits.
-    void prepare(const Form& form) override;
-    void handlerReturned() override;
+    // Whether the text machinery has been loaded, while the first window waited.
+    bool textReady() const;
+    // Through the active game window, or any one shown.
+    void announce(std::string_view text) override;
 
     // The window of a loaded form and the widget of one of its controls, or nullptr.
     FormWindow* windowFor(const Form& form) const;
@@ -47,7 +55,7 @@ public:
 private:
     std::function<void()> quit_;
     std::unordered_map<const Form*, FormWindow*> windows_;
-    TextWarmUp textWarmUp_;
+    std::unique_ptr<TextWarmUp> textWarmUp_;
 };
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box
@@ -72,4 +80,4 @@ public:
     int height() const override;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

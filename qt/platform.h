@@ -1,8 +1,9 @@
+// Which Qt platform a session leads to, X or Wayland, and the note said about it.
 #pragma once
 
 #include <string>
 
-namespace forms::qt {
+namespace qt {
 
 // What a desktop session offers, as its environment tells it.
 struct SessionEnvironment {
@@ -29,4 +30,4 @@ PlatformChoice choosePlatform(const SessionEnvironment& session);
 // QApplication has started on it. Call once, before the QApplication is made.
 void applyPlatformChoice();
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -1,3 +1,4 @@
+// The game's host on Qt: the toolkit, the real services and the event loop.
 #pragma once
 
 #include <memory>
@@ -5,11 +6,13 @@
 
 #include "runtime/types.h"
 
-namespace forms {
+namespace runtime {
 class Application;
 }
 
-namespace forms::qt {
+namespace qt {
+
+using namespace runtime;
 
 struct Identity {
     std::string name;     // the application's name
@@ -40,4 +43,4 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -1,14 +1,13 @@
+// How the windows present themselves to assistive technology, through Qt's accessibility
+// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
 #pragma once
 
 class QLabel;
 class QString;
 class QWidget;
 
-namespace forms::qt::accessible {
+namespace qt::accessible {
 
-// How the windows present themselves to assistive technology, through Qt's accessibility
-// bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
-//
 // - A window is a frame named by its title; a frame is a panel named by its caption.
 // - A container presents its controls in reading order (by rows, then left to right), leaving
 //   out what a player never reads or acts on: hidden controls, shapes and images. The rings
@@ -22,7 +21,11 @@ namespace forms::qt::accessible {
 //   run from the event loop, as a mouse click does, so a handler's message box never holds
 //   up the assistive technology's call.
 //
-// Text boxes, check boxes and command buttons keep Qt's own interfaces.
+// - A text box is a line edit as Qt presents one, but gives the attributes of its text as one
+//   run over the whole text: Qt's own gives one-character runs, and Orca builds the line it
+//   speaks from them ("3" for a score of 35).
+//
+// Check boxes and command buttons keep Qt's own interfaces.
 
 // Has Qt ask this layer for the interfaces of the windows and their controls. Once, before
 // the first window is built.
@@ -35,4 +38,10 @@ void captionChanged(QLabel& label, const QString& before);
 // A control was shown or hidden: it joins or leaves what its container presents.
 void presenceChanged(QWidget& widget, bool shown);
 
-}  // namespace forms::qt::accessible
+// Says a line to a screen reader's user at once, without a key from them: a notification of
+// the window that appears with the text, as Orca speaks it ("notification <text>"), after
+// whatever the focus had it say. It is drawn nowhere and is not among the window's children
+// a screen reader walks.
+void announce(QWidget& window, const QString& text);
+
+}  // namespace qt::accessible

@@ -1,6 +1,7 @@
-#include "runtime/qt/placement.h"
+// Where a window goes to stay within the player's reach.
+#include "qt/placement.h"
 
-namespace forms::qt {
+namespace qt {
 
 namespace {
 
@@ -13,7 +14,7 @@ int reachableStart(int start, int size, int area, int room) {
 
 }  // namespace
 
-PixelRect reachablePlace(const PixelRect& inside, const PixelMargins& frame,
+PixelRect reachablePlace(const PixelRect& inside, const Margins& frame,
                          const PixelRect& available) {
     PixelRect place = inside;
     place.x = reachableStart(inside.x - frame.left, inside.width + frame.left + frame.right,
@@ -25,4 +26,4 @@ PixelRect reachablePlace(const PixelRect& inside, const PixelMargins& frame,
     return place;
 }
 
-}  // namespace forms::qt
+}  // namespace qt

@@ -1,3 +1,5 @@
+// The widget of every control kind, each the view of its control, and the one road by which a
+// property write reaches it: propertyChanged, shared parts first, then the kind's own.
 #pragma once
 
 #include <QCheckBox>
@@ -13,16 +15,20 @@
 
 #include "runtime/controls.h"
 
-namespace forms::qt {
+namespace qt {
 
-// One widget per control kind. Each is the control's view: the model tells it what changed,
-// and it hands the user's input back to the model through forms::input. The FormWindow that
-// holds them drops the model's links to them before any is destroyed, and a widget never
+using namespace runtime;
+
+// Each widget hands the user's input back to the model through runtime::input. The FormWindow
+// that holds them drops the model's links to them before any is destroyed, and a widget never
 // touches its control once that is done.
 
 // What every control's widget does with the properties all controls share: its place, whether
 // it shows, whether it takes input, and the name a screen reader gives it.
 void applyCommon(QWidget& widget, const Control& control, Property property);
+
+// Sets a colour for every state, so that a disabled window keeps its designed colours.
+void setColor(QWidget& widget, QPalette::ColorRole role, QColor color);
 
 // Any control's widget, whatever its kind: which control it shows.
 class ControlWidgetBase {
@@ -31,31 +37,32 @@ public:
     virtual Control& control() const = 0;
 };
 
-// A Qt widget as the view of one control. A property written to the control shows through
-// propertyChanged(), the same road the constructor takes for every property, so nothing a rule
-// can write is missed by the screen.
+// A Qt widget as the view of one control. Whoever makes it binds it once: it becomes the
+// control's view and shows every property through propertyChanged, the road every later write
+// takes, so nothing a rule can write is missed by the screen.
 template <class QtWidget, class Model>
 class ControlWidget : public QtWidget, public ControlView, public ControlWidgetBase {
 public:
-    ControlWidget(Model& model, QWidget* parent) : QtWidget(parent), model_(model) {}
+    ControlWidget(Model& model, QWidget* parent) : QtWidget(parent), model_(model) {
+        this->setObjectName(QString::fromStdString(model.name()));
+    }
 
     Control& control() const final { return model_; }
 
     void propertyChanged(Property property) final {
-        if (!applyOwn(property)) applyCommon(*this, model_, property);
+        applyCommon(*this, model_, property);
+        applyOwn(property);
+    }
+
+    void bind() {
+        model_.setView(this);
+        for (int p = 0; p < kPropertyCount; ++p) propertyChanged(static_cast<Property>(p));
     }
 
 protected:
     Model& model() const { return model_; }
-    // Shows a property of this kind of control; false leaves it to the shared ones.
-    virtual bool applyOwn(Property property) = 0;
-    // The last step of each constructor: become the control's view and show all it holds.
-    void bind() {
-        this->setObjectName(QString::fromStdString(model_.name()));
-        model_.setView(this);
-        for (int p = 0; p <= static_cast<int>(kLastProperty); ++p)
-            propertyChanged(static_cast<Property>(p));
-    }
+    // Shows a property of this kind of control; the shared ones are shown already.
+    virtual void applyOwn(Property property) = 0;
 
 private:
     Model& model_;
@@ -66,9 +73,18 @@ public:
     FrameWidget(Frame& frame, QWidget* parent);
 
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
     // An etched rectangle with the caption on its top line.
     void paintEvent(QPaintEvent* event) override;
+};
+
+// Where a label's text goes: the font it is drawn in, the box its first line starts at the
+// top of, and the flags it is laid out with. Painting draws it there and assistive technology
+// reads each character's place from it.
+struct LabelLayout {
+    QFont font;
+    QRect box;
+    int flags = 0;
 };
 
 // A label shows its whole text inside its box: from the box's top edge, or in the middle of its
@@ -77,29 +93,22 @@ class LabelWidget final : public ControlWidget<QLabel, Label> {
 public:
     LabelWidget(Label& label, QWidget* parent);
 
+    // Made again when anything it depends on changed: at once while the label is on screen,
+    // else when it is first painted or read.
+    const LabelLayout& layout();
+
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Chooses the font size and the place of the text for the label's box and text.
-    void fitText();
-
-    // What the text was last fitted for.
-    struct Fitted {
-        QRect box;
-        int flags = 0;
-        QString text;
-        QFont font;
-        qreal ratio = 1;
-        bool operator==(const Fitted&) const = default;
-    };
+    LabelLayout layOut() const;
+    void relayout();
 
     QFont layoutFont_;
-    QRect textBox_;
-    std::optional<Fitted> fitted_;
+    std::optional<LabelLayout> layout_;
 };
 
 class TextBoxWidget final : public ControlWidget<QLineEdit, TextBox> {
@@ -107,12 +116,14 @@ public:
     TextBoxWidget(TextBox& box, QWidget* parent);
 
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void userEdited(const QString& text);
+    // Shows a text without taking it for the user's edit.
+    void showText(const QString& text);
     // Undo (-1) or redo (+1) over the texts the model took. The toolkit's own history of
     // single-character commands can replay a redone replacement into characters no one typed.
     void step(int by);
@@ -127,7 +138,7 @@ public:
     CheckBoxWidget(CheckBox& box, QWidget* parent);
 
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
 };
 
 class CommandButtonWidget final : public ControlWidget<QPushButton, CommandButton> {
@@ -135,7 +146,7 @@ public:
     CommandButtonWidget(CommandButton& button, QWidget* parent);
 
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
 };
 
 class PictureBoxWidget final : public ControlWidget<QWidget, PictureBox> {
@@ -143,7 +154,7 @@ public:
     PictureBoxWidget(PictureBox& box, QWidget* parent);
 
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -152,27 +163,16 @@ private:
     QPixmap pixmap_;
 };
 
-// An image's place is held back while it is on screen and applied once, when the handler
-// that moved it returns or before the next paint, whichever comes first: a flight of many
-// steps moves the widget once, not at every step.
 class ImageWidget final : public ControlWidget<QWidget, Image> {
 public:
     ImageWidget(Image& image, QWidget* parent);
 
-    // Moves the widget to the last place written, if one is held back.
-    void showHeldPlace();
-
 protected:
-    bool applyOwn(Property property) override;
-    bool event(QEvent* event) override;
+    void applyOwn(Property property) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void holdPlace();
-
     QPixmap pixmap_;
-    QRect heldPlace_;
-    bool placeHeld_ = false;
 };
 
 class ShapeWidget final : public ControlWidget<QWidget, Shape> {
@@ -180,7 +180,7 @@ public:
     ShapeWidget(Shape& shape, QWidget* parent);
 
 protected:
-    bool applyOwn(Property property) override;
+    void applyOwn(Property property) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -189,6 +189,7 @@ protected:
 class TimerBinding : public QObject, public ControlView {
 public:
     TimerBinding(Timer& timer, QObject* parent);
+    void bind();
     void propertyChanged(Property property) override;
     void stop() { qtimer_.stop(); }
     void sync();
@@ -198,4 +199,4 @@ private:
     QTimer qtimer_;
 };
 
-}  // namespace forms::qt
+}  // namespace qt

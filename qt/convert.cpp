@@ -1,11 +1,12 @@
-#include "runtime/qt/convert.h"
+// Colours, fonts and pictures of the model turned into Qt's: our own reader of our XPM.
+#include "qt/convert.h"
 
 #include <QImage>
 
 #include <array>
 #include <cstdio>
 
-namespace forms::qt {
+namespace qt {
 
 QColor toQColor(Color color, const QPalette& palette) {
     // A system colour is the window's usual one, also while the window is disabled.
@@ -88,4 +89,4 @@ QIcon toIcon(const Picture& picture) {
     return icon;
 }
 
-}  // namespace forms::qt
+}  // namespace qt

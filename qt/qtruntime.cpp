@@ -1,0 +1,330 @@
+// The services on Qt: the window system (with its text warm-up), the message box and the
+// screen; the toolkit's set-up.
+#include "qt/qtruntime.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QDir>
+#include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qt/accessible.h"
+#include "qt/convert.h"
+#include "qt/formwindow.h"
+#include "runtime/control.h"
+#include "runtime/form.h"
+
+// The information sign of the message boxes.
+#include "assets/information32.xpm"
+
+// The window a native event says another client destroyed, as xdotool's windowclose does.
+#ifndef Q_OS_WIN
+#include <xcb/xproto.h>
+
+namespace {
+std::optional<WId> destroyedWindow(const QByteArray& type, void* message) {
+    if (type != "xcb_generic_event_t") return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return std::nullopt;
+    return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+}
+}  // namespace
+#else
+// Windows lets no other program destroy a window; one that closes a box sends it WM_CLOSE,
+// which Qt gives the box as a close, answered by its escape button, the OK.
+namespace {
+std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/) {
+    return std::nullopt;
+}
+}  // namespace
+#endif
+
+namespace qt {
+
+const std::vector<std::pair<QString, QStringList>> kFaces = {
+    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+    {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}},
+};
+
+QStringList addFontsIn(const QString& folder) {
+    QStringList families;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+    }
+    families.removeDuplicates();
+    return families;
+}
+
+void setUpToolkit(QApplication& app) {
+#ifdef Q_OS_WIN
+    // Windows has neither the sans face nor the seven-segment one: they come beside the program.
+    addFontsIn(QCoreApplication::applicationDirPath() + "/fonts");
+#endif
+    // One style everywhere, so the layouts fit the same on every desktop.
+    app.setStyle(QStyleFactory::create("Fusion"));
+    // The faces the windows ask for, by what stands in for them here; with none installed Qt
+    // falls back to its own default, and the program still runs.
+    for (const auto& [face, standIns] : kFaces) QFont::insertSubstitutions(face, standIns);
+    // The controls' default: a sans face small enough for every caption of the layouts.
+    QFont base("MS Sans Serif");
+    base.setStyleHint(QFont::SansSerif);
+    base.setPixelSize(11);
+    app.setFont(base);
+    // A steady caret: a blinking one would wake the program twice a second while it waits.
+    QApplication::setCursorFlashTime(0);
+    // Unloading the splash leaves no window for a moment; only the program's end quits.
+    app.setQuitOnLastWindowClosed(false);
+    accessible::install();
+}
+
+// The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
+// and a face (some 46 M instructions), each face more, and each size its glyphs. A window
+// that has just painted leaves the program waiting: the splash for a second, the game windows
+// for the player's first move. So once a window has painted, the binding draws into a small
+// image the faces the layouts name (after the first window) and every font the window's
+// widgets use, each once, and the window's first frame is not delayed.
+namespace {
+
+// The faces the layouts are drawn for, by the Debian package that has each. Where one is
+// missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
+// so once: when the font database is first read, which the text warm-up does after the first
+// window has painted, so that reading it does not hold the first window back.
+void sayMissingFaces() {
+    const std::string command = QCoreApplication::arguments().value(0).toStdString();
+    struct Face {
+        const char* asked;  // the name the layouts give
+        const char* face;   // the face that stands in for it, as the package names it
+        const char* what;
+        const char* package;
+    };
+    static constexpr Face kFaces[] = {
+        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
+        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
+    };
+    const QStringList installed = QFontDatabase::families();
+    // An installed face by its own spelling (Qt keeps stand-ins in lower case).
+    const auto find = [&installed](const QString& family) {
+        const auto it = std::find_if(installed.begin(), installed.end(), [&](const QString& f) {
+            return f.compare(family, Qt::CaseInsensitive) == 0;
+        });
+        return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
+    };
+    for (const Face& face : kFaces) {
+        if (find(QString::fromLatin1(face.face))) continue;
+        std::optional<std::string> standIn;
+        for (const QString& other : QFont::substitutes(QString::fromLatin1(face.asked))) {
+            if ((standIn = find(other))) break;
+        }
+        const std::string instead =
+            standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
+        std::fprintf(stderr,
+                     "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
+                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
+    }
+}
+
+}  // namespace
+
+class TextWarmUp : public QObject {
+public:
+    // Warms up after the window's first paint, unless the program has ended.
+    void watch(QWidget& window) {
+        if (!cancelled_) window.installEventFilter(this);
+    }
+    // The program has ended: nothing more is loaded.
+    void cancel() { cancelled_ = true; }
+    // Whether the faces have been loaded.
+    bool done() const { return done_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run(const QWidget* window);
+    void draw(const QFont& font);
+
+    std::set<QString> drawn_;
+    bool cancelled_ = false;
+    bool done_ = false;
+};
+
+bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint || cancelled_) {
+        watched->removeEventFilter(this);
+        // Once this paint has gone to the screen: the event loop flushes it first.
+        QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
+        if (!cancelled_) QTimer::singleShot(0, this, [this, window] { run(window); });
+    }
+    return false;
+}
+
+void TextWarmUp::draw(const QFont& font) {
+    if (!drawn_.insert(font.key()).second) return;
+    // What any window may show: figures and letters. Shaping the text lays it out with
+    // HarfBuzz and puts its glyphs in the glyph cache.
+    static const QString sample =
+        QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!");
+    QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
+}
+
+void TextWarmUp::run(const QWidget* window) {
+    if (cancelled_) return;
+    if (!done_) {
+        sayMissingFaces();
+        // The default face and every face the layouts name, plain and bold: each is a file of
+        // its own.
+        for (const bool bold : {false, true}) {
+            QFont font = QApplication::font();
+            font.setBold(bold);
+            draw(font);
+            for (const auto& face : kFaces) {
+                font.setFamily(face.first);
+                draw(font);
+            }
+        }
+        done_ = true;
+    }
+    if (window == nullptr) return;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) draw(widget->font());
+}
+
+QtWindowSystem::QtWindowSystem(std::function<void()> quit)
+    : quit_(std::move(quit)), textWarmUp_(std::make_unique<TextWarmUp>()) {}
+
+bool QtWindowSystem::textReady() const {
+    return textWarmUp_->done();
+}
+
+QtWindowSystem::~QtWindowSystem() {
+    for (auto& [form, window] : windows_) delete window;
+}
+
+void QtWindowSystem::attach(Form& form) {
+    if (windows_.contains(&form)) return;
+    auto* window = new FormWindow(form);
+    windows_[&form] = window;
+    window->bind();
+    textWarmUp_->watch(*window);
+}
+
+void QtWindowSystem::detach(Form& form) {
+    const auto it = windows_.find(&form);
+    if (it == windows_.end()) return;
+    FormWindow* window = it->second;
+    windows_.erase(it);
+    window->release();
+    window->hide();
+    // A handler of this form may still be running: the window goes when it has returned.
+    window->deleteLater();
+}
+
+void QtWindowSystem::quit() {
+    // An ended program loads nothing more.
+    textWarmUp_->cancel();
+    quit_();
+}
+
+void QtWindowSystem::announce(std::string_view text) {
+    FormWindow* through = nullptr;
+    for (auto& [form, window] : windows_) {
+        if (window->isVisible() && (through == nullptr || window->isActiveWindow()))
+            through = window;
+    }
+    if (through != nullptr) accessible::announce(*through, toQString(std::string(text)));
+}
+
+FormWindow* QtWindowSystem::windowFor(const Form& form) const {
+    const auto it = windows_.find(&form);
+    return it != windows_.end() ? it->second : nullptr;
+}
+
+QWidget* QtWindowSystem::widgetFor(const Control& control) const {
+    const FormWindow* window = windowFor(control.form());
+    return window != nullptr ? window->widgetFor(control) : nullptr;
+}
+
+// The X server tells a client when another one destroys its window; Qt acts on it nowhere, so
+// a modal box would wait for ever for an OK that can no longer be pressed, with every other
+// window refusing input. This filter of Qt's native events presses the OK of a box whose
+// window is destroyed. (Qt then hides and deletes a window that is gone; the X server's errors
+// for that show only in Qt's debug log.)
+class QtMessageBox::DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    // The box in front: pressed when its window is destroyed. Boxes may nest.
+    void open(QWidget& box, QPushButton& ok) { open_.push_back({box.winId(), &ok}); }
+    void close() { open_.pop_back(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+        const std::optional<WId> destroyed = destroyedWindow(type, message);
+        if (!destroyed) return false;
+        for (const Open& box : open_) {
+            // After Qt has done with this event, not inside its handling of it.
+            if (box.window == *destroyed && box.ok)
+                QMetaObject::invokeMethod(box.ok, &QPushButton::click, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    struct Open {
+        WId window;
+        QPointer<QPushButton> ok;
+    };
+    std::vector<Open> open_;
+};
+
+QtMessageBox::QtMessageBox() = default;
+QtMessageBox::~QtMessageBox() = default;
+
+void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+    QMessageBox box(QMessageBox::NoIcon, toQString(std::string(title)),
+                    toQString(std::string(prompt)));
+    box.setTextFormat(Qt::PlainText);
+    // Our own sign and a plain OK: the standard icon and the standard button's icon would load
+    // the desktop's icon theme, which held a fifth of the program's memory at its peak.
+    if (style == MsgBoxStyle::Information) box.setIconPixmap(toPixmap(information32_xpm));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (!watch_) {
+        watch_ = std::make_unique<DestroyWatch>();
+        QCoreApplication::instance()->installNativeEventFilter(watch_.get());
+    }
+    watch_->open(box, *ok);
+    box.exec();
+    watch_->close();
+}
+
+int QtScreen::width() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? toTwips(screen->geometry().width()) : 0;
+}
+
+int QtScreen::height() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? toTwips(screen->geometry().height()) : 0;
+}
+
+}  // namespace qt

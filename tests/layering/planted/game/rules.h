@@ -1,0 +1,1 @@
+// The header the planted model header reaches for; it exists, so only the direction is wrong.
