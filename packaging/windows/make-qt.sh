@@ -53,9 +53,10 @@ configure=(
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 )
+# The checkout's own path stays out of the key, so every clone of the tree shares one build.
 key=$( {
     echo "qt6-base $version"
-    printf '%s\n' "${configure[@]}"
+    printf '%s\n' "${configure[@]}" | sed -e "s|$here/|packaging/windows/|"
     cat "$here/mingw-w64-x86_64.cmake"
     x86_64-w64-mingw32-g++-posix --version | head -n 1
 } | sha256sum | cut -d' ' -f1)
