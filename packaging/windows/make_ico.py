@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes a Windows icon file (.ico) from XPM pictures: one image per picture, each a 32-bit
-bitmap with its transparency mask, the form every Windows since 95's successors reads.
+bitmap with its transparency mask, the form Windows has read since XP.
 
 Usage: make_ico.py OUT.ico PICTURE.xpm...
 """
@@ -15,8 +15,8 @@ def read_xpm(path):
     width, height, count, chars = (int(v) for v in strings[0].split()[:4])
     colours = {}
     for line in strings[1:1 + count]:
-        key, spec = line[:chars], line[chars:].split()
-        value = spec[spec.index("c") + 1]
+        key, fields = line[:chars], line[chars:].split()
+        value = fields[fields.index("c") + 1]
         if value.lower() == "none":
             colours[key] = (0, 0, 0, 0)
         else:
