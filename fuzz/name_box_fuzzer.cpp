@@ -1,7 +1,7 @@
 // Arbitrary bytes played as edits of a real name box: the game's windows built on Qt's
 // offscreen platform, each input a row of edits of player 1's name box from empty (typing,
 // pasting, input-method commits, deleting, cutting, selections, undo, redo, an assistive
-// technology's writes; see tests/windows/nameboxedits.h). After every edit the box must hold
+// technology's writes; see tests/rendered/nameboxedits.h). After every edit the box must hold
 // only whole characters that were put in, at most eight, and the model's text must be the
 // box's; the first edit that breaks it aborts with a message.
 #include <QApplication>
@@ -12,8 +12,8 @@
 #include <span>
 
 #include "qt/qtruntime.h"
-#include "tests/windows/nameboxedits.h"
-#include "tests/windows/rendered.h"
+#include "tests/rendered/nameboxedits.h"
+#include "tests/rendered/rendered.h"
 
 namespace {
 

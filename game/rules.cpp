@@ -7,9 +7,9 @@
 #include "game/identity.h"
 #include "game/numbers.h"
 #include "runtime/application.h"
-#include "windows/form1.h"
-#include "windows/form2.h"
-#include "windows/kivrastart.h"
+#include "forms/form1.h"
+#include "forms/form2.h"
+#include "forms/kivrastart.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include "game/identity.h"
 #include "program/program.h"
 #include "qt/host.h"
-#include "windows/pictures.h"
+#include "forms/pictures.h"
 
 int main() {
     qt::Host host({velmora::kName, velmora::kDisplayVersion, velmora::kMaker, velmora::kAppId,

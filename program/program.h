@@ -3,9 +3,9 @@
 #pragma once
 
 #include "game/rules.h"
-#include "windows/form1.h"
-#include "windows/form2.h"
-#include "windows/kivrastart.h"
+#include "forms/form1.h"
+#include "forms/form2.h"
+#include "forms/kivrastart.h"
 
 namespace velmora {
 

@@ -122,7 +122,7 @@ def start_up(s):
     if Path("/tmp/.X11-unix/X139").exists():
         raise Failure("an X server runs on :139, which the table needs to be empty")
     displays = {"$DISPLAY": s.env["DISPLAY"], "$DISPLAY8": start_8_bit_xvfb(s),
-                "$FALLBACK_FONTS": str(Path(__file__).resolve().parent.parent / "windows"
+                "$FALLBACK_FONTS": str(Path(__file__).resolve().parent.parent / "rendered"
                                        / "fallback-fonts.conf")}
     failures = []
     for name, changes, args, status, first_line in START_UP:

@@ -17,13 +17,13 @@ import sys
 ALLOWED = {
     "runtime": set(),
     "qt": {"runtime", "assets"},
-    "windows": {"runtime", "assets"},
-    "game": {"windows", "runtime"},
-    "program": {"game", "windows", "qt", "runtime"},
-    "tests/support": {"program", "game", "windows", "runtime"},
-    "tests": {"tests/support", "program", "game", "windows", "qt", "runtime", "assets"},
-    "fuzz": {"tests", "tests/support", "program", "game", "windows", "qt", "runtime"},
-    "bench": {"tests/support", "program", "game", "windows", "qt", "runtime", "assets"},
+    "forms": {"runtime", "assets"},
+    "game": {"forms", "runtime"},
+    "program": {"game", "forms", "qt", "runtime"},
+    "tests/support": {"program", "game", "forms", "runtime"},
+    "tests": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
+    "fuzz": {"tests", "tests/support", "program", "game", "forms", "qt", "runtime"},
+    "bench": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
 }
 # Made by the build from a source beside it: game/config.h from game/config.h.in.
 GENERATED = {"game/config.h": "game/config.h.in"}

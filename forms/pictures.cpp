@@ -1,5 +1,5 @@
 // The pictures from their XPM sources in assets/.
-#include "windows/pictures.h"
+#include "forms/pictures.h"
 
 // XPM images are C arrays: each file defines one static array.
 #include "assets/dart16.xpm"

@@ -1,8 +1,8 @@
 // The splash's layout table and properties.
-#include "windows/kivrastart.h"
+#include "forms/kivrastart.h"
 
-#include "windows/layout.h"
-#include "windows/pictures.h"
+#include "forms/layout.h"
+#include "forms/pictures.h"
 
 namespace velmora {
 

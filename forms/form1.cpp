@@ -1,8 +1,8 @@
 // The status card's layout table and properties.
-#include "windows/form1.h"
+#include "forms/form1.h"
 
-#include "windows/layout.h"
-#include "windows/pictures.h"
+#include "forms/layout.h"
+#include "forms/pictures.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/convert.h"
-#include "windows/pictures.h"
+#include "forms/pictures.h"
 
 namespace velmora {
 namespace {

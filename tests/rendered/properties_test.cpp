@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "rendered.h"
-#include "windows/pictures.h"
+#include "forms/pictures.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,8 @@
 // The board's layout table and properties.
-#include "windows/form2.h"
+#include "forms/form2.h"
 
-#include "windows/layout.h"
-#include "windows/pictures.h"
+#include "forms/layout.h"
+#include "forms/pictures.h"
 
 namespace velmora {
 
