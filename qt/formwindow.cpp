@@ -189,10 +189,13 @@ Margins FormWindow::frameMargins() const {
 
 void FormWindow::open() {
     if (isVisible()) return;
+    std::vector<QWidget*> controls;
+#ifndef Q_OS_WIN
     // Qt shows a window's controls before it maps the window, and the first control shown
     // starts the accessibility bridge, a synchronous round on the session bus: the window
-    // appeared only after it. So the window is mapped first, then its controls are shown.
-    std::vector<QWidget*> controls;
+    // appeared only after it. So the window is mapped first, then its controls are shown; the
+    // window's first frame, painted from the event loop, holds them all. (Windows paints a
+    // window while it shows it: there a window shown bare would show a blank frame first.)
     for (QObject* child : children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && !widget->isHidden()) {
@@ -200,6 +203,7 @@ void FormWindow::open() {
             controls.push_back(widget);
         }
     }
+#endif
     // The frame is known once the window is exposed in it.
     if (!inReach_) {
         create();

@@ -140,9 +140,13 @@ void sayMissingFaces() {
 
 class TextWarmUp : public QObject {
 public:
-    // Warms up after the window's first paint, unless the program has ended.
+    // Warms up after the window's first paint, unless the program has ended. A control that
+    // covers the whole window (the splash's logo) paints in the window's place.
     void watch(QWidget& window) {
-        if (!cancelled_) window.installEventFilter(this);
+        if (cancelled_) return;
+        window.installEventFilter(this);
+        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->installEventFilter(this);
     }
     // The program has ended: nothing more is loaded.
     void cancel() { cancelled_ = true; }
@@ -163,9 +167,11 @@ private:
 
 bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint || cancelled_) {
-        watched->removeEventFilter(this);
+        QPointer<QWidget> window = qobject_cast<QWidget*>(watched)->window();
+        window->removeEventFilter(this);
+        for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->removeEventFilter(this);
         // Once this paint has gone to the screen: the event loop flushes it first.
-        QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
         if (!cancelled_) QTimer::singleShot(0, this, [this, window] { run(window); });
     }
     return false;

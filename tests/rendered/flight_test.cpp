@@ -2,6 +2,7 @@
 // dart rests on the bull, also inside the winner's box; and the text warm-up of the splash's
 // second.
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,12 @@ TEST(TextWarmUp, TheTextIsLoadedWhileTheSplashWaits) {
     testing_support::Unstarted game;
     game.program.start();
     ASSERT_FALSE(game.windows.textReady());
-    const EventCounter paints(*game.windows.windowFor(game.program.kivraStart), QEvent::Paint);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
+    // The splash is on screen, and painted there: on some platforms (Windows) while it is
+    // shown, on others from the event loop.
+    const QWidget& splash = *game.windows.windowFor(game.program.kivraStart);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return splash.windowHandle() != nullptr && splash.windowHandle()->isExposed(); },
+        2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return game.windows.textReady(); }, 500));
     EXPECT_FALSE(game.form1.visible());
 }
