@@ -23,7 +23,7 @@ ALLOWED = {
     "tests/support": {"program", "game", "forms", "runtime"},
     "tests": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
     "fuzz": {"tests", "tests/support", "program", "game", "forms", "qt", "runtime"},
-    "bench": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
+    "bench": set(),
 }
 # Made by the build from a source beside it: game/config.h from game/config.h.in.
 GENERATED = {"game/config.h": "game/config.h.in"}
