@@ -1,11 +1,8 @@
 #!/usr/bin/python3
-"""The game against the toolkit's floor, side by side in one run: callgrind's instruction counts
-on the offscreen platform, then under a private Xvfb the start, the windows after the splash,
-peak memory, idle ticks and wake-ups, and Throw -> dart painted, for the game, the floor and the
-floor with a label in an order shuffled each round after a warm-up round, bare and under
-openbox. It prints Markdown tables and judges no figure: exit status 0 measured, 1 could not
-measure, 77 a tool missing. --smoke takes every road once, quickly, as the test suite runs it.
-bench/README.md says what each figure is and how it is taken.
+"""The game against the toolkit's floor, side by side in one run (bench/README.md says what
+each figure is and how it is taken). It prints Markdown tables and judges no figure: exit
+status 0 measured, 1 could not measure, 77 a tool missing. --smoke takes every road once,
+quickly, as the test suite runs it.
 """
 
 import os
@@ -82,12 +79,15 @@ def instructions(s):
         if calls:
             proc.terminate()
         if proc.wait(timeout=600) != 0 and not calls:
-            raise Failure(f"callgrind {name} failed: see {folder}/log")
+            raise Failure(f"callgrind {name} failed: {(folder / 'log').read_text()[-3000:]}")
         files = sorted(folder.glob("cg.*"), key=lambda p: int(p.suffix[1:]))
         got[name] = [int(re.search(r"^totals: (\d+)", f.read_text(), re.M)[1]) for f in files]
         if len(got[name]) < (calls or a.reps) or (not calls and len(got[name]) % a.reps):
             raise Failure(f"callgrind {name}: {len(got[name])} calls in {a.reps} repetitions: "
                           "renamed, inlined or no longer called?")
+    if len(got["paint"]) != 3 * a.reps:
+        raise Failure(f"{RENDERED_TEST} painted {len(got['paint'])} times in {a.reps} "
+                      "repetitions, not 3 each (the splash, the board, the card)")
     return got
 
 
@@ -349,7 +349,6 @@ def table(f, c, idle):
                  f"{first / later:.2f}" if later else "", ""])
     if c:
         whole = [t + b for t, b in zip(c["throw"], c["grab"])]
-        per = len(c["paint"]) // len(c["throw"])  # the splash's paint, the board's, the card's
         later = med(whole[1:]) if len(whole) > 1 else whole[0]
         rows += [
             ["instructions (callgrind): the Throw handler", f"{mega(med(c['throw']))} ("
@@ -360,7 +359,7 @@ def table(f, c, idle):
              f"{whole[0] / later:.2f}", ""],
             ["instructions: the splash's timer event and the first paint of both windows / a "
              "second window built, shown and painted",
-             f"{mega(c['timer'][0] + sum(c['paint'][1:per]))} (the event alone "
+             f"{mega(c['timer'][0] + sum(c['paint'][1:3]))} (the event alone "
              f"{mega(c['timer'][0])})", mega(c["floor second"][0] + c["floor paint"][1]),
              mega(c["label second"][0] + c["label paint"][1]), "", ""]]
     head = ["what", "game", "floor", "floor with a label", "game / floor, / label", "target"]
