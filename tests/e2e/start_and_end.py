@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """VelMora starts and ends soundly whatever the desktop does: a private X server and the real program.
 
-Four parts, each a case a user or another program can bring about:
+Six parts, each a case a user or another program can bring about:
   - start-up, as one table: an environment or a command line, and what follows: the exit
     status, the first line of standard error, and the windows at their places;
   - a close request (WM_DELETE_WINDOW) sent to the splash the moment it is mapped, before the
@@ -10,10 +10,13 @@ Four parts, each a case a user or another program can bring about:
     answered, and the game goes on and takes input;
   - a game window destroyed by another X client, as one table (with --window-manager, under
     that manager): the game ends as a close ends it, status 0, saying nothing, with no window
-    and no process left.
+    and no process left;
+  - Qt's words while the game runs: a name in Devanagari pasted and shown in the banner says
+    nothing, unless Qt's logging is asked for;
+  - an X server that dies under the game: Qt's one line on why, and exit status 1.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool; with --window-manager,
-no such manager).
+no such manager). Pasting needs xclip.
 """
 
 import ctypes
@@ -26,7 +29,7 @@ import sys
 import time
 from pathlib import Path
 
-from harness import Failure, arguments, center, run
+from harness import Failure, absolute, arguments, center, has_text, inner, run
 
 # What the program says when it cannot start, as a pattern of the whole first line.
 TO_DESKTOP = r"; start it from a desktop session, or under a virtual one: xvfb-run -a velmora$"
@@ -434,8 +437,101 @@ def destroyed_windows(s):
         raise Failure("destroyed windows:\n  " + "\n  ".join(failures))
 
 
+# --- What Qt says while the game runs
+
+# A name in a script none of the game's faces has: Qt's font engine says, for every face it
+# tries, that the face cannot shape it.
+DEVANAGARI = "देवनागरी"
+FONT_NOTICE = "OpenType support missing for"
+
+
+def paste(s, card, box, text):
+    """Puts the text on the clipboard (xclip, which serves it until it is stopped) and pastes
+    it into a box of the status card with Ctrl+V, as a player does; returns xclip's process."""
+    if shutil.which("xclip") is None:
+        raise Failure("xclip is not installed")
+    source = s.work / "clipboard.txt"
+    source.write_text(text, encoding="utf-8")
+    xclip = s.start_helper("xclip", "xclip", "-selection", "clipboard", "-quiet", str(source))
+    s.wait_until("xclip to own the clipboard",
+                 lambda: s.run("xclip", "-selection", "clipboard", "-o", check=False) == text,
+                 timeout=5)
+    s.click(card["id"], center(s.layout.box("Form1", box)))
+    s.key("ctrl+a", "ctrl+v")
+    return xclip
+
+
+def card_origin(card):
+    return (card["x"], card["y"])
+
+
+def devanagari_name(s, env):
+    """Starts the game, pastes a Devanagari name as Player 1's and starts the match, so that
+    the banner shows it; ends it by Exit. What the game said on standard error."""
+    L = s.layout
+    s.start_game(env=env)
+    board, card = the_two_windows(s)
+    xclip = paste(s, card, "Text1", DEVANAGARI)
+    s.wait_screen("the pasted name", lambda shot: has_text(
+        shot, inner(absolute(card_origin(card), L.box("Form1", "Text1")), 3)) or "still empty")
+    s.stop(xclip, "xclip")
+    s.click(card["id"], center(L.box("Form1", "Text2")))
+    s.type("Bob")
+    s.click(card["id"], center(L.box("Form1", "Command2")))
+    banner = absolute(card_origin(card), L.box("Form1", "lblGo"))
+    s.wait_screen("the name in the banner",
+                  lambda shot: has_text(shot, banner, 10) or "the banner is empty")
+    s.click(card["id"], center(L.box("Form1", "Label1")))
+    s.key("alt+x")
+    thanks = s.wait_until("the thank-you box",
+                          box_named(s, L.caption("Form2"), (board["id"], card["id"])),
+                          timeout=5)
+    s.answer_box("the thank-you box", thanks)
+    s.wait_for_end("the thank-you box")
+    return s.game_output()
+
+
+def qt_while_running(s):
+    s.step = "a Devanagari name pasted and shown"
+    said = devanagari_name(s, s.env)
+    if said:
+        raise Failure(f"the game said {len(said.splitlines())} lines: {said[:300]!r}")
+
+    s.step = "the same, Qt's logging asked for"
+    said = devanagari_name(s, dict(s.env, QT_LOGGING_RULES="qt.qpa.xcb=false"))
+    if FONT_NOTICE not in said:
+        raise Failure(f"Qt's font notices did not pass with its logging asked for: {said!r}")
+
+
+def display_dies(s):
+    s.step = "the X server dies under the game"
+    proc, number = s.start_reporting(
+        "xvfb-dying", "its display number",
+        lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten",
+                    "tcp", "-noreset"])
+    s.helpers.append((proc, "the Xvfb that dies"))
+    dying = dict(s.env, DISPLAY=":" + number)
+    s.start_game(env=dying)
+    # The game's windows, looked for on that server.
+    own, s.env = s.env, dying
+    try:
+        the_two_windows(s)
+    finally:
+        s.env = own
+    s.stop(proc, "the Xvfb that dies")
+    try:
+        code = s.game.wait(timeout=s.bounded(5))
+    except subprocess.TimeoutExpired:
+        raise Failure("the game still runs 5 s after its X server died") from None
+    said = s.game_output().splitlines()
+    if code != 1 or len(said) != 1 or "X11 connection broke" not in said[0]:
+        raise Failure(f"exit status {code} and {said!r}, expected 1 and Qt's line that the "
+                      "X11 connection broke")
+
+
 PARTS = {"start-up": start_up, "close": close_before_the_loop, "box": destroyed_box,
-         "destroyed": destroyed_windows}
+         "destroyed": destroyed_windows, "qt-words": qt_while_running,
+         "display-dies": display_dies}
 # What a window manager changes: where the windows are, so only the parts that do not look.
 UNDER_A_MANAGER = ("destroyed",)
 
