@@ -241,9 +241,10 @@ def play(s):
         app = reader.app()
         if app is None:
             return None, "no application named VelMora"
-        frames = sorted(app.getChildAtIndex(i).name for i in range(app.childCount)
-                        if app.getChildAtIndex(i).getRoleName() == "frame"
-                        and "showing" in reader.states(app.getChildAtIndex(i)))
+        # A window that goes while the tree is read (the splash) leaves no child at its index.
+        children = [c for c in (app.getChildAtIndex(i) for i in range(app.childCount)) if c]
+        frames = sorted(c.name for c in children
+                        if c.getRoleName() == "frame" and "showing" in reader.states(c))
         return frames == sorted([BOARD, CARD]) or (None, f"showing frames {frames}")
 
     reader.wait("the board and the status card as frames", two_frames, timeout=20)
@@ -284,6 +285,8 @@ def play(s):
 
     if s.args.wayland:
         s.step = "typing Player 1's name on the compositor's keyboard"
+        reader.wait("the status card to have the compositor's focus",
+                    lambda: "active" in reader.states(card) or (None, reader.states(card)))
         s.type("Ann")
         reader.wait("Player 1 name to read 'Ann'",
                     lambda: reader.text(name1) == "Ann" or (None, reader.text(name1)))
