@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "game/rules.h"
 #include "forms/form1.h"
 #include "forms/form2.h"
 #include "forms/kivrastart.h"
+#include "game/rules.h"
 
 namespace velmora {
 

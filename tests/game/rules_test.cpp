@@ -349,7 +349,8 @@ TEST_F(Match, EveryThrowSaysThePointsTheCommentAndTheDartsLeftOrWhoseGoItIsNow) 
         const char* line;
     };
     const Said turns[] = {
-        {7, "7. Goes left: 2."}, {1, "1. Bad Luck! Goes left: 1."},
+        {7, "7. Goes left: 2."},
+        {1, "1. Bad Luck! Goes left: 1."},
         {12, "12. Bob's go. Ann 20, Bob 0."},
         {20, "20. Well Done! Goes left: 2."},
         {3, "3. Goes left: 1."},
