@@ -284,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Card, Containment, ::testing::ValuesIn(kDrawnIn),
 TEST_F(Accessible, TheScoresAreReadInTheFramesRowsAfterTheirNeighbours) {
     QAccessibleInterface& frame = of(game->form1.Frame1);
     std::vector<QString> order;
+    order.reserve(static_cast<std::size_t>(frame.childCount()));
     for (int i = 0; i < frame.childCount(); ++i)
         order.push_back(frame.child(i)->text(QAccessible::Name));
     const auto at = [&](const char* name) {
