@@ -398,7 +398,7 @@ def play(s):
     session_bus.close()
 
 
-def missing(wayland):
+def missing(wayland=False):
     """What this test needs that is not installed, or None."""
     for tool in ("Xvfb", "dbus-daemon", *(("weston", "xdotool") if wayland else ())):
         if shutil.which(tool) is None:
