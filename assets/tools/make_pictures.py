@@ -491,19 +491,24 @@ def logo_dart(W, H, tx, ty, scale):
     return fig
 
 
-def lettering_size(width):
-    """The largest point size at which the name's lettering is at most
-    `width` pixels wide at 1x."""
+LOGO_W, LOGO_H = 431, 216
+# the space for the name, right of the emblem, at 1x
+NAME_LEFT, NAME_RIGHT = 192, LOGO_W - 16
+
+
+def lettering_size():
+    """The largest point size at which the name's lettering fits its space,
+    10 pixels to spare, at 1x."""
     size = 120
-    while len(text_mask("Kivra", size)[0]) > width:
+    while len(text_mask("Kivra", size)[0]) > NAME_RIGHT - NAME_LEFT - 10:
         size -= 2
     return size
 
 
 def logo(k=1, size=None):
-    """The splash logo, 431 x 216 at 1x, drawn k times as dense; `size` is
-    the lettering's point size at 1x (found when not given)."""
-    W, H = 431 * k, 216 * k
+    """The splash logo, drawn k times as dense; `size` is the lettering's
+    point size at 1x (found when not given)."""
+    W, H = LOGO_W * k, LOGO_H * k
     img = blank(W, H, NAVY)
 
     # a double frame: teal outside, blue inside
@@ -536,9 +541,9 @@ def logo(k=1, size=None):
 
     # the name, "Kivra": yellow letters outlined in black over a dark red
     # drop shadow, centred in the space right of the emblem
-    left, right = 192 * k, W - 16 * k
-    if size is None:       # the largest lettering that fits
-        size = lettering_size((right - left) // k - 10)
+    left, right = NAME_LEFT * k, NAME_RIGHT * k
+    if size is None:
+        size = lettering_size()
     text = text_mask("Kivra", size * k)
     th, tw = len(text), len(text[0])
     x0 = left + (right - left - tw) // 2 - 3 * k
@@ -660,7 +665,7 @@ def main(argv):
         out["target%d" % n] = target(n)
         out["spanner%d" % n] = spanner(n)
         out["dart%d" % n] = dart(n)
-    lettering = lettering_size(213)
+    lettering = lettering_size()
     for k in DENSITIES:
         suffix = "" if k == 1 else "_%dx" % k
         out["target32" + suffix] = target(32, k)
