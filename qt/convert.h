@@ -36,7 +36,11 @@ QColor toQColor(Color color, const QPalette& palette);
 QFont toQFont(const Font& font, const QFont& base);
 
 QImage toImage(const char* const* xpm);
-QPixmap toPixmap(const char* const* xpm);
+// The picture for a screen of `ratio` device pixels to the logical pixel, one picture pixel to
+// one device pixel: as drawn for that density, or between densities the next denser drawing
+// scaled down smoothly (a less dense one scaled up would blur).
+QPixmap toPixmap(const Picture& picture, qreal ratio);
+// Every drawing of the picture, for the window system to choose the size it shows.
 QIcon toIcon(const Picture& picture);
 
 }  // namespace qt

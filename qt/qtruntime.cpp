@@ -30,8 +30,10 @@
 #include "runtime/control.h"
 #include "runtime/form.h"
 
-// The information sign of the message boxes.
+// The information sign of the message boxes, drawn for three densities.
 #include "assets/information32.xpm"
+#include "assets/information32_2x.xpm"
+#include "assets/information32_3x.xpm"
 
 // The window a native event says another client destroyed, as xdotool's windowclose does.
 #ifndef Q_OS_WIN
@@ -209,6 +211,28 @@ void TextWarmUp::run(const QWidget* window) {
     for (const QWidget* widget : window->findChildren<QWidget*>()) draw(widget->font());
 }
 
+// A game window that another X client destroys can never be shown again, and Qt acts on its
+// DestroyNotify nowhere: the game would go on with a window missing, or with none at all. So
+// the window is closed, as the window manager's close box does, and the game ends.
+class QtWindowSystem::DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyWatch(const QtWindowSystem& windows) : windows_(windows) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+        const std::optional<WId> destroyed = destroyedWindow(type, message);
+        if (!destroyed) return false;
+        for (const auto& [form, window] : windows_.windows_) {
+            // After Qt has done with this event, and only if the window is still there.
+            if (window->internalWinId() == *destroyed)
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const QtWindowSystem& windows_;
+};
+
 QtWindowSystem::QtWindowSystem(std::function<void()> quit)
     : quit_(std::move(quit)), textWarmUp_(std::make_unique<TextWarmUp>()) {}
 
@@ -222,6 +246,10 @@ QtWindowSystem::~QtWindowSystem() {
 
 void QtWindowSystem::attach(Form& form) {
     if (windows_.contains(&form)) return;
+    if (!destroyWatch_) {
+        destroyWatch_ = std::make_unique<DestroyWatch>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
+    }
     auto* window = new FormWindow(form);
     windows_[&form] = window;
     window->bind();
@@ -303,7 +331,11 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == MsgBoxStyle::Information) box.setIconPixmap(toPixmap(information32_xpm));
+    if (style == MsgBoxStyle::Information) {
+        const Picture information{information32_xpm, nullptr, information32_2x_xpm,
+                                  information32_3x_xpm};
+        box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
+    }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
