@@ -8,6 +8,8 @@
 
 namespace qt {
 
+using namespace runtime;
+
 QColor toQColor(Color color, const QPalette& palette) {
     // A system colour is the window's usual one, also while the window is disabled.
     if (color == kWindowText) return palette.color(QPalette::Active, QPalette::WindowText);

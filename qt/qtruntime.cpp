@@ -57,6 +57,8 @@ std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/
 
 namespace qt {
 
+using namespace runtime;
+
 const std::vector<std::pair<QString, QStringList>> kFaces = {
     {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
     {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}},
@@ -251,7 +253,7 @@ void QtWindowSystem::announce(std::string_view text) {
         if (window->isVisible() && (through == nullptr || window->isActiveWindow()))
             through = window;
     }
-    if (through != nullptr) accessible::announce(*through, toQString(std::string(text)));
+    if (through != nullptr) through->announce(text);
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {
