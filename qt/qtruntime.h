@@ -18,7 +18,6 @@ class Control;
 namespace qt {
 
 class FormWindow;
-class TextWarmUp;
 
 // The faces the layouts ask for, each with what stands in for it here, in order of preference.
 extern const std::vector<std::pair<QString, QStringList>> kFaces;
@@ -41,8 +40,6 @@ public:
     void attach(runtime::Form& form) override;
     void detach(runtime::Form& form) override;
     void quit() override;
-    // Whether the text machinery has been loaded, while the first window waited.
-    bool textReady() const;
     // Through the active game window, or any one shown.
     void announce(std::string_view text) override;
 
@@ -53,7 +50,7 @@ public:
 private:
     std::function<void()> quit_;
     std::unordered_map<const runtime::Form*, FormWindow*> windows_;
-    std::unique_ptr<TextWarmUp> textWarmUp_;
+    bool facesTold_ = false;
 };
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box
