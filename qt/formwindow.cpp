@@ -204,26 +204,12 @@ Margins FormWindow::frameMargins() const {
 
 void FormWindow::open() {
     if (isVisible()) return;
-    // Qt shows a window's controls before it maps the window, and the first control shown
-    // starts the accessibility bridge, a synchronous round on the session bus: the window
-    // appeared only after it. So the window is mapped first, then its controls are shown.
-    std::vector<QWidget*> controls;
-    for (QObject* child : children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (widget != nullptr && !widget->isHidden()) {
-            widget->hide();
-            controls.push_back(widget);
-        }
-    }
     // The frame is known once the window is exposed in it.
     if (!inReach_) {
         create();
         windowHandle()->installEventFilter(this);
     }
     show();
-    opening_ = true;
-    for (QWidget* widget : controls) widget->show();
-    opening_ = false;
     // A window that opens comes to the front with the keyboard, as a new window does.
     if (!form_.focusOrder().empty()) {
         activateWindow();
@@ -250,7 +236,6 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormWindow::shownOrHidden(QWidget& widget, bool shown) {
-    if (opening_) return;
     accessible::presenceChanged(widget, shown);
     // The focused control may have hidden itself, or the one to take it come back.
     keepFocus();

@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Shows the window, then its controls, and gives it the keyboard.
+    // Shows the window with its controls, and gives it the keyboard.
     void open();
     void build();
     void placeWindow();
@@ -59,8 +59,6 @@ private:
     std::vector<TimerBinding*> timers_;
     bool released_ = false;
     bool inReach_ = false;
-    // While the window opens, its controls are shown again as it is: nothing changes for them.
-    bool opening_ = false;
 };
 
 }  // namespace qt
