@@ -36,6 +36,48 @@ bool presented(const QWidget* widget) {
     return control->kind() != ControlKind::Shape && control->kind() != ControlKind::Image;
 }
 
+namespace {
+
+bool isFrame(const QWidget* widget) {
+    const Control* control = liveControl(widget);
+    return control != nullptr && control->kind() == ControlKind::Frame && presented(widget);
+}
+
+// Where a widget lies in its window: the one space in which any two of its widgets compare.
+QRect inWindow(const QWidget* widget) {
+    return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
+}
+
+// The frame among `widgets` whose area holds `area` whole, the topmost of them; nullptr if none.
+QWidget* frameHolding(const QObjectList& widgets, const QRect& area, const QObject* above) {
+    QWidget* found = nullptr;
+    for (QObject* object : widgets) {
+        if (object == above) break;  // the rest lie above the widget itself
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget != nullptr && isFrame(widget) && inWindow(widget).contains(area)) found = widget;
+    }
+    return found;
+}
+
+}  // namespace
+
+QWidget* frameDrawnIn(const QWidget* widget) {
+    const Control* control = liveControl(widget);
+    if (control == nullptr || control->kind() == ControlKind::CommandButton ||
+        control->kind() == ControlKind::CheckBox || widget->parentWidget() == nullptr)
+        return nullptr;
+    const QRect area = inWindow(widget);
+    // A widget's siblings are in their stacking order: those before it lie beneath it.
+    QWidget* frame = frameHolding(widget->parentWidget()->children(), area, widget);
+    // A frame's own controls lie beneath whatever is drawn over the frame.
+    while (frame != nullptr) {
+        QWidget* inner = frameHolding(frame->children(), area, nullptr);
+        if (inner == nullptr) break;
+        frame = inner;
+    }
+    return frame;
+}
+
 int Presenter::childCount() const {
     return static_cast<int>(children().size());
 }
@@ -53,15 +95,33 @@ int Presenter::indexOfChild(const QAccessibleInterface* child) const {
     return it != list.end() ? static_cast<int>(it - list.begin()) : -1;
 }
 
+QAccessibleInterface* Presenter::parent() const {
+    if (QWidget* frame = frameDrawnIn(widget()))
+        return QAccessible::queryAccessibleInterface(frame);
+    return QAccessibleWidget::parent();
+}
+
 std::vector<QWidget*> Presenter::children() const {
     std::vector<QWidget*> list;
     for (QObject* object : widget()->children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && presented(child)) list.push_back(child);
+        if (child != nullptr && presented(child) && frameDrawnIn(child) == nullptr)
+            list.push_back(child);
+    }
+    // Those drawn in this frame come from the containers around it.
+    if (isFrame(widget())) {
+        for (const QWidget* around = widget()->parentWidget(); around != nullptr;
+             around = around->isWindow() ? nullptr : around->parentWidget()) {
+            for (QObject* object : around->children()) {
+                auto* child = qobject_cast<QWidget*>(object);
+                if (child != nullptr && presented(child) && frameDrawnIn(child) == widget())
+                    list.push_back(child);
+            }
+        }
     }
     std::stable_sort(list.begin(), list.end(), [](const QWidget* a, const QWidget* b) {
-        const QPoint p = a->pos();
-        const QPoint q = b->pos();
+        const QPoint p = inWindow(a).topLeft();
+        const QPoint q = inWindow(b).topLeft();
         return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
     });
     return list;
@@ -136,7 +196,9 @@ protected:
 };
 
 // Orca speaks a notification when it becomes showing, and not when an already showing one
-// changes its text: each announcement hides it, names it anew and shows it again.
+// changes its text: each announcement hides it, names it anew and shows it again. The new
+// name is told before the showing: Orca 48 keeps an object's name until it hears it changed,
+// and would speak the first announcement's text at every showing after it.
 class AnnouncementAccessible final : public QAccessibleWidget {
 public:
     explicit AnnouncementAccessible(Announcer* announcer)
@@ -196,6 +258,8 @@ void announce(QWidget& window, const QString& text) {
     if (announcer == nullptr) announcer = new Announcer(&window);
     announcer->hide();
     announcer->said = text;
+    QAccessibleEvent named(announcer, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     announcer->show();
 }
 

@@ -24,6 +24,12 @@ public:
     explicit TextBoxAccessible(QLineEdit* box)
         : QAccessibleWidget(box, QAccessible::EditableText) {}
 
+    QAccessibleInterface* parent() const override {
+        if (QWidget* frame = frameDrawnIn(widget()))
+            return QAccessible::queryAccessibleInterface(frame);
+        return QAccessibleWidget::parent();
+    }
+
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Value ? box()->text() : QAccessibleWidget::text(t);
     }

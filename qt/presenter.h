@@ -22,6 +22,14 @@ runtime::Control* liveControl(const QWidget* widget);
 // Whether a container presents the widget among its children.
 bool presented(const QWidget* widget);
 
+// The frame a control is drawn in when the layout gives it to a container around that frame,
+// as a box of the window's laid over a frame of it: the innermost presented frame, beneath it
+// in that container, whose area holds it whole. nullptr when it is drawn in its own container.
+// Assistive technology meets it inside that frame, as a sighted player does; the layout's own
+// containment is unchanged. Command buttons and check boxes keep Qt's interfaces, and with
+// them the place the layout gives them.
+QWidget* frameDrawnIn(const QWidget* widget);
+
 // Runs an input from the event loop, as the window system delivers a mouse click, and only
 // while the widget and its form are still there.
 template <class Model>
@@ -43,9 +51,11 @@ public:
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* parent() const override;
 
 protected:
-    // The presented child widgets in reading order: by rows, then from left to right.
+    // The presented controls in reading order, by rows, then from left to right: the child
+    // widgets, less those drawn in a frame beside them, and for a frame, those drawn in it.
     std::vector<QWidget*> children() const;
 
     QString accessibleNameOr(const QString& fallback) const;

@@ -147,6 +147,28 @@ bool drawsText(const Form& form) {
 
 }  // namespace
 
+// A game window that another X client destroys can never be shown again, and Qt acts on its
+// DestroyNotify nowhere: the game would go on with a window missing, or with none at all. So
+// the window is closed, as the window manager's close box does, and the game ends.
+class QtWindowSystem::DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyWatch(const QtWindowSystem& windows) : windows_(windows) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+        const std::optional<WId> destroyed = destroyedWindow(type, message);
+        if (!destroyed) return false;
+        for (const auto& [form, window] : windows_.windows_) {
+            // After Qt has done with this event, and only if the window is still there.
+            if (window->internalWinId() == *destroyed)
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const QtWindowSystem& windows_;
+};
+
 QtWindowSystem::QtWindowSystem(std::function<void()> quit) : quit_(std::move(quit)) {}
 
 QtWindowSystem::~QtWindowSystem() {
@@ -155,6 +177,10 @@ QtWindowSystem::~QtWindowSystem() {
 
 void QtWindowSystem::attach(Form& form) {
     if (windows_.contains(&form)) return;
+    if (!destroyWatch_) {
+        destroyWatch_ = std::make_unique<DestroyWatch>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
+    }
     // The missing faces are told as the first window with text is made: that window reads
     // the font database anyway, and a first window without text (the splash) does not wait
     // for it.

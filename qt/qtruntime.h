@@ -29,7 +29,8 @@ void setUpToolkit(QApplication& app);
 // beside it); returns the families they hold, none for a missing folder or a file that is no font.
 QStringList addFontsIn(const QString& folder);
 
-// Builds a FormWindow for each form that loads.
+// Builds a FormWindow for each form that loads. A window that another client of the X server
+// destroys is closed, as its close box closes it.
 class QtWindowSystem : public runtime::WindowSystem {
 public:
     // What ending the program does once every window is gone: by default, leave the event loop.
@@ -48,9 +49,11 @@ public:
     QWidget* widgetFor(const runtime::Control& control) const;
 
 private:
+    class DestroyWatch;
     std::function<void()> quit_;
     std::unordered_map<const runtime::Form*, FormWindow*> windows_;
     bool facesTold_ = false;
+    std::unique_ptr<DestroyWatch> destroyWatch_;
 };
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box

@@ -46,6 +46,8 @@ PACKAGE_PACKAGES=(debhelper)
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
                qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
                openbox weston qt6-wayland)
+# A clipboard another program owns, for a name pasted into the game.
+TEST_PACKAGES+=(xclip)
 # The match heard through a real screen reader: Orca, with speech-dispatcher speaking through
 # espeak-ng into libao (whose null driver stands in for a sound card).
 TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins

@@ -477,11 +477,16 @@ class Session:
 
         self.wait_until(f"{name} to manage the screen", managing, timeout=10, game_runs=False)
 
-    def start_weston(self):
-        """A headless Wayland compositor beside the X server; returns its socket's name."""
+    def start_weston(self, on_screen=False):
+        """A Wayland compositor beside the X server: headless, or with on_screen a window
+        covering the X server's screen, whose keyboard and pointer are then the compositor's
+        (xdotool types into the Wayland window that has the compositor's focus). Returns its
+        socket's name."""
         socket = f"velmora-e2e-{os.getpid()}"
-        proc = self.start_helper("weston", "weston", "--backend=headless-backend.so",
-                                 f"--socket={socket}")
+        backend = (["--backend=x11-backend.so", "--use-pixman", f"--width={self.screen_w}",
+                    f"--height={self.screen_h}"] if on_screen
+                   else ["--backend=headless-backend.so"])
+        proc = self.start_helper("weston", "weston", *backend, f"--socket={socket}")
         path = Path(self.env["XDG_RUNTIME_DIR"]) / socket
 
         def listening():
