@@ -28,14 +28,26 @@ QImage toImage(const char* const* xpm) {
     return xpm != nullptr ? QImage(xpm) : QImage();
 }
 
-QPixmap toPixmap(const char* const* xpm) {
-    return xpm != nullptr ? QPixmap::fromImage(toImage(xpm)) : QPixmap();
+QPixmap toPixmap(const Picture& picture, qreal ratio) {
+    if (!picture) return {};
+    QImage image = toImage(picture.large);
+    const QSize wanted(qRound(image.width() * ratio), qRound(image.height() * ratio));
+    for (const char* const* denser : {picture.large2x, picture.large3x}) {
+        if (image.width() >= wanted.width() || denser == nullptr) break;
+        image = toImage(denser);
+    }
+    if (image.size() != wanted) {
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 QIcon toIcon(const Picture& picture) {
     QIcon icon;
-    if (picture.large != nullptr) icon.addPixmap(toPixmap(picture.large));
-    if (picture.small != nullptr) icon.addPixmap(toPixmap(picture.small));
+    for (const char* const* xpm : {picture.large, picture.small, picture.large2x, picture.large3x})
+        if (xpm != nullptr) icon.addPixmap(QPixmap::fromImage(toImage(xpm)));
     return icon;
 }
 

@@ -34,7 +34,11 @@ QColor toQColor(runtime::Color color, const QPalette& palette);
 QFont toQFont(const runtime::Font& font, const QFont& base);
 
 QImage toImage(const char* const* xpm);
-QPixmap toPixmap(const char* const* xpm);
+// The picture for a screen of `ratio` device pixels to the logical pixel, one picture pixel to
+// one device pixel: as drawn for that density, or between densities the next denser drawing
+// scaled down smoothly (a less dense one scaled up would blur).
+QPixmap toPixmap(const runtime::Picture& picture, qreal ratio);
+// Every drawing of the picture, for the window system to choose the size it shows.
 QIcon toIcon(const runtime::Picture& picture);
 
 }  // namespace qt

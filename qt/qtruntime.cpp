@@ -23,8 +23,10 @@
 #include "runtime/control.h"
 #include "runtime/form.h"
 
-// The information sign of the message boxes.
+// The information sign of the message boxes, drawn for three densities.
 #include "assets/information32.xpm"
+#include "assets/information32_2x.xpm"
+#include "assets/information32_3x.xpm"
 
 // The window a native event says another client destroyed, as xdotool's windowclose does.
 #ifndef Q_OS_WIN
@@ -266,7 +268,11 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == MsgBoxStyle::Information) box.setIconPixmap(toPixmap(information32_xpm));
+    if (style == MsgBoxStyle::Information) {
+        const Picture information{information32_xpm, nullptr, information32_2x_xpm,
+                                  information32_3x_xpm};
+        box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
+    }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -6,13 +6,14 @@
 
 #include <cmath>
 
-#include "assets/dart32.xpm"
+#include "forms/pictures.h"
 #include "rendered.h"
 #include "runtime/input.h"
 
 namespace velmora {
 namespace {
 
+using testing_support::drawingFor;
 using testing_support::EventCounter;
 using testing_support::Rendered;
 using testing_support::ScriptedRandom;
@@ -24,19 +25,11 @@ bool pointOnTheBull(QPoint dartOrigin) {
     return std::hypot(dartOrigin.x() + 1.5 - kCentre, dartOrigin.y() + 1.5 - kCentre) <= 1.0;
 }
 
-// The opaque pixels of the dart's picture that the image does not show at the origin.
+// The opaque pixels of the dart's picture, as drawn for the screen's density, that the image
+// does not show at the origin (in logical pixels).
 int misses(const QImage& image, QPoint origin) {
-    const QImage dart(dart32_xpm);
-    int missed = 0;
-    for (int y = 0; y < dart.height(); ++y) {
-        for (int x = 0; x < dart.width(); ++x) {
-            const QColor pixel = dart.pixelColor(x, y);
-            if (pixel.alpha() != 0)
-                missed += Rendered::at(image, origin.x() + x + 0.5, origin.y() + y + 0.5) !=
-                          pixel.toRgb();
-        }
-    }
-    return missed;
+    const double ratio = image.devicePixelRatio();
+    return testing_support::misses(image, origin * ratio, drawingFor(pictures::dart, ratio));
 }
 
 struct Flight : ::testing::Test, Rendered {
