@@ -30,12 +30,18 @@ QImage toImage(const char* const* xpm) {
 
 QPixmap toPixmap(const Picture& picture, qreal ratio) {
     if (!picture) return {};
-    QImage image = toImage(picture.large);
-    const QSize wanted(qRound(image.width() * ratio), qRound(image.height() * ratio));
+    // The least dense drawing at least as dense as the screen, else the densest in turn; only
+    // that one is read. A drawing for n device pixels to the pixel is n times the first's size.
+    const char* const* xpm = picture.large;
+    int density = 1;
     for (const char* const* denser : {picture.large2x, picture.large3x}) {
-        if (image.width() >= wanted.width() || denser == nullptr) break;
-        image = toImage(denser);
+        if (density >= ratio || denser == nullptr) break;
+        xpm = denser;
+        ++density;
     }
+    QImage image = toImage(xpm);
+    const QSize wanted(qRound(image.width() * ratio / density),
+                       qRound(image.height() * ratio / density));
     if (image.size() != wanted) {
         image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
