@@ -24,6 +24,8 @@
 
 namespace qt {
 
+using namespace runtime;
+
 namespace {
 
 // The one line said when no window system can be reached: what was asked for, by which

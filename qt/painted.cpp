@@ -1,4 +1,6 @@
 // The widgets that paint their controls themselves: a picture box, an image, a shape.
+#include "qt/widgets.h"
+
 #include <qdrawutil.h>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,11 +10,12 @@
 #include <algorithm>
 
 #include "qt/convert.h"
-#include "qt/widgets.h"
 #include "runtime/geometry.h"
 #include "runtime/input.h"
 
 namespace qt {
+
+using namespace runtime;
 
 namespace {
 

@@ -1,26 +1,19 @@
-// The services on Qt: the window system (with its text warm-up), the message box and the
-// screen; the toolkit's set-up.
+// The services on Qt: the window system, the message box and the screen; the toolkit's set-up.
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDir>
-#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +51,8 @@ std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/
 #endif
 
 namespace qt {
+
+using namespace runtime;
 
 const std::vector<std::pair<QString, QStringList>> kFaces = {
     {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
@@ -97,18 +92,11 @@ void setUpToolkit(QApplication& app) {
     accessible::install();
 }
 
-// The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
-// and a face (some 46 M instructions), each face more, and each size its glyphs. A window
-// that has just painted leaves the program waiting: the splash for a second, the game windows
-// for the player's first move. So once a window has painted, the binding draws into a small
-// image the faces the layouts name (after the first window) and every font the window's
-// widgets use, each once, and the window's first frame is not delayed.
 namespace {
 
 // The faces the layouts are drawn for, by the Debian package that has each. Where one is
 // missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
-// so once: when the font database is first read, which the text warm-up does after the first
-// window has painted, so that reading it does not hold the first window back.
+// so once.
 void sayMissingFaces() {
     const std::string command = QCoreApplication::arguments().value(0).toStdString();
     struct Face {
@@ -143,73 +131,23 @@ void sayMissingFaces() {
     }
 }
 
-}  // namespace
-
-class TextWarmUp : public QObject {
-public:
-    // Warms up after the window's first paint, unless the program has ended.
-    void watch(QWidget& window) {
-        if (!cancelled_) window.installEventFilter(this);
-    }
-    // The program has ended: nothing more is loaded.
-    void cancel() { cancelled_ = true; }
-    // Whether the faces have been loaded.
-    bool done() const { return done_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void run(const QWidget* window);
-    void draw(const QFont& font);
-
-    std::set<QString> drawn_;
-    bool cancelled_ = false;
-    bool done_ = false;
-};
-
-bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint || cancelled_) {
-        watched->removeEventFilter(this);
-        // Once this paint has gone to the screen: the event loop flushes it first.
-        QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
-        if (!cancelled_) QTimer::singleShot(0, this, [this, window] { run(window); });
-    }
-    return false;
-}
-
-void TextWarmUp::draw(const QFont& font) {
-    if (!drawn_.insert(font.key()).second) return;
-    // What any window may show: figures and letters. Shaping the text lays it out with
-    // HarfBuzz and puts its glyphs in the glyph cache.
-    static const QString sample =
-        QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!");
-    QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
-}
-
-void TextWarmUp::run(const QWidget* window) {
-    if (cancelled_) return;
-    if (!done_) {
-        sayMissingFaces();
-        // The default face and every face the layouts name, plain and bold: each is a file of
-        // its own.
-        for (const bool bold : {false, true}) {
-            QFont font = QApplication::font();
-            font.setBold(bold);
-            draw(font);
-            for (const auto& face : kFaces) {
-                font.setFamily(face.first);
-                draw(font);
-            }
+// Whether a form's window draws any text: a window of pictures and shapes alone (the splash)
+// never reads the font database.
+bool drawsText(const Form& form) {
+    return std::any_of(form.controls().begin(), form.controls().end(), [](const Control* c) {
+        switch (c->kind()) {
+            case ControlKind::PictureBox:
+            case ControlKind::Image:
+            case ControlKind::Shape:
+            case ControlKind::Timer:
+                return false;
+            default:
+                return true;
         }
-        done_ = true;
-    }
-    if (window == nullptr) return;
-    for (const QWidget* widget : window->findChildren<QWidget*>()) draw(widget->font());
+    });
 }
+
+}  // namespace
 
 // A game window that another X client destroys can never be shown again, and Qt acts on its
 // DestroyNotify nowhere: the game would go on with a window missing, or with none at all. So
@@ -233,12 +171,7 @@ private:
     const QtWindowSystem& windows_;
 };
 
-QtWindowSystem::QtWindowSystem(std::function<void()> quit)
-    : quit_(std::move(quit)), textWarmUp_(std::make_unique<TextWarmUp>()) {}
-
-bool QtWindowSystem::textReady() const {
-    return textWarmUp_->done();
-}
+QtWindowSystem::QtWindowSystem(std::function<void()> quit) : quit_(std::move(quit)) {}
 
 QtWindowSystem::~QtWindowSystem() {
     for (auto& [form, window] : windows_) delete window;
@@ -250,10 +183,16 @@ void QtWindowSystem::attach(Form& form) {
         destroyWatch_ = std::make_unique<DestroyWatch>(*this);
         QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     }
+    // The missing faces are told as the first window with text is made: that window reads
+    // the font database anyway, and a first window without text (the splash) does not wait
+    // for it.
+    if (!facesTold_ && drawsText(form)) {
+        facesTold_ = true;
+        sayMissingFaces();
+    }
     auto* window = new FormWindow(form);
     windows_[&form] = window;
     window->bind();
-    textWarmUp_->watch(*window);
 }
 
 void QtWindowSystem::detach(Form& form) {
@@ -268,8 +207,6 @@ void QtWindowSystem::detach(Form& form) {
 }
 
 void QtWindowSystem::quit() {
-    // An ended program loads nothing more.
-    textWarmUp_->cancel();
     quit_();
 }
 
@@ -279,7 +216,7 @@ void QtWindowSystem::announce(std::string_view text) {
         if (window->isVisible() && (through == nullptr || window->isActiveWindow()))
             through = window;
     }
-    if (through != nullptr) accessible::announce(*through, toQString(std::string(text)));
+    if (through != nullptr) through->announce(text);
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {

@@ -1,6 +1,5 @@
 // The dart's flight on screen: nothing of it is painted until the throw returns, and then the
-// dart rests on the bull, also inside the winner's box; and the text warm-up of the splash's
-// second.
+// dart rests on the bull, also inside the winner's box.
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,31 +66,6 @@ TEST_F(Flight, TheWinnersBoxShowsTheDartOnTheBoard) {
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_TRUE(pointOnTheBull(shownAt)) << shownAt.x() << "," << shownAt.y();
     EXPECT_EQ(misses(shown, shownAt), 0);
-}
-
-TEST(TextWarmUp, TheTextIsLoadedWhileTheSplashWaits) {
-    testing_support::Unstarted game;
-    game.program.start();
-    ASSERT_FALSE(game.windows.textReady());
-    const EventCounter paints(*game.windows.windowFor(game.program.kivraStart), QEvent::Paint);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return game.windows.textReady(); }, 500));
-    EXPECT_FALSE(game.form1.visible());
-}
-
-TEST(TextWarmUp, AProgramThatEndsWhileTheSplashWaitsLoadsNothingMore) {
-    {
-        testing_support::Unstarted game;
-        game.program.start();
-        // The splash has painted (the offscreen platform paints as it shows), and the warm-up
-        // its paint scheduled is still to come.
-        game.app.end();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        EXPECT_FALSE(game.windows.textReady());
-    }
-    // Whatever was scheduled went with the window system that scheduled it (a fault here is
-    // one for the sanitizers).
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The binding reads the game's pictures itself; it must read them exactly as Qt's XPM reader does.
+// The binding reads the game's pictures, and any other XPM, exactly as Qt's XPM reader does.
 #include <gtest/gtest.h>
 
 #include "forms/pictures.h"
