@@ -394,8 +394,9 @@ def bench(s):
 
 
 def options(p):
-    p.add_argument("--floor", required=True, help="the floor program, velmora_floor")
-    p.add_argument("--rendered", required=True, help="velmora_rendered_tests, for the counts")
+    p.add_argument("--floor", required=True, type=os.path.abspath, help="velmora_floor")
+    p.add_argument("--rendered", required=True, type=os.path.abspath,
+                   help="velmora_rendered_tests, for the counts")
     p.add_argument("--rounds", type=int, default=10)
     p.add_argument("--openbox-rounds", type=int, default=5, help="0 leaves openbox out")
     p.add_argument("--idle", type=float, default=10.0, help="seconds idle in each bare run")
