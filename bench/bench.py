@@ -292,8 +292,7 @@ class Bench:
     def rounds(self, count, idle, warm_up):
         figures = {side: defaultdict(list) for side in SIDES}
         order, life = random.Random(self.a.seed), 4.0
-        # A round first that counts for nothing: the first program on a fresh server pays for
-        # what the server and the caches do once.
+        # A warm-up round, not counted: the first program on a fresh server pays for its caches.
         for r in range(-1 if warm_up else 0, count):
             sides = list(SIDES)
             order.shuffle(sides)
@@ -305,8 +304,6 @@ class Bench:
 
 
 def cell(values, unit, digits=1):
-    if not values:
-        return ""
     m, lo, hi = statistics.median(values), min(values), max(values)
     return f"{m:.{digits}f} {unit} ({lo:.{digits}f}–{hi:.{digits}f})"
 
