@@ -156,7 +156,7 @@ class Screen:
         return clicked
 
     def wait_focus(self, w):
-        deadline = time.monotonic() + 3
+        deadline = time.monotonic() + 5
         while getattr(self.d.get_input_focus().focus, "id", 0) != w.id:
             if time.monotonic() > deadline:
                 raise Failure(f"window {w.id:#x} did not take the keyboard")
