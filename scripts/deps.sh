@@ -61,8 +61,9 @@ TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian devscripts python3-gi gir1.2-gl
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
-# What the benchmark adds: an X client library with XTest, and callgrind.
-BENCH_PACKAGES=(libxcb1-dev libxcb-xtest0-dev valgrind)
+# What the bench adds (scripts/bench, and its smoke run in the tests): callgrind, and an X
+# client library for Python that reads map events and pixels and gives XTest input.
+BENCH_PACKAGES=(valgrind python3-xlib)
 # What the Windows build adds (scripts/windows): the MinGW-w64 compilers with POSIX threads,
 # Ninja for Qt's build, GoogleTest's sources, Wine to run the tests and the installed program,
 # NSIS for the installer, zip, and the X tools its end-to-end match uses.

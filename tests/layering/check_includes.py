@@ -30,7 +30,7 @@ ALLOWED = {
     "tests/support": {"program", "game", "forms", "runtime"},
     "tests": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
     "fuzz": {"tests", "tests/support", "program", "game", "forms", "qt", "runtime"},
-    "bench": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
+    "bench": set(),
 }
 # Folders whose files may know each other both ways: the model's objects do (a form holds its
 # controls and each control reaches its form; the application loads the forms that end it).
