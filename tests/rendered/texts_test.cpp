@@ -82,8 +82,8 @@ QSize freeInk(const QString& text, const QFont& font, int flags, int wrapWidth, 
     // here as it would have to be.
     const QFontMetrics metrics(font);
     const int spill = metrics.horizontalAdvance(text) + 50;
-    const int height = std::max(100, metrics.boundingRect(QRect(0, 0, wrapWidth, 0), flags, text)
-                                             .height());
+    const int height =
+        std::max(100, metrics.boundingRect(QRect(0, 0, wrapWidth, 0), flags, text).height());
     QImage blank((QSizeF(wrapWidth + 2 * spill, height + 100) * ratio).toSize(),
                  QImage::Format_ARGB32);
     blank.setDevicePixelRatio(ratio);
@@ -153,11 +153,13 @@ Measured measure(QWidget& widget, QWidget& window) {
             if (shown.pixel(x, y) == bare.pixel(x, y)) continue;
             // The logical pixel that holds this device pixel (rounding would name the next one,
             // past the widget's edge at twice the density).
-            const QPoint at = widget.mapTo(&window, QPoint(static_cast<int>(x / ratio),
-                                                           static_cast<int>(y / ratio)));
+            const QPoint at = widget.mapTo(
+                &window, QPoint(static_cast<int>(x / ratio), static_cast<int>(y / ratio)));
             const QWidget* top = window.childAt(at);
-            const std::string over = top != nullptr ? top->objectName().toStdString() : "the window";
-            if (top != &widget && std::find(m.covered.begin(), m.covered.end(), over) == m.covered.end())
+            const std::string over =
+                top != nullptr ? top->objectName().toStdString() : "the window";
+            if (top != &widget &&
+                std::find(m.covered.begin(), m.covered.end(), over) == m.covered.end())
                 m.covered.push_back(over);
         }
     }
@@ -173,9 +175,8 @@ testing::Message described(QWidget& widget, const Measured& m) {
     return testing::Message() << "text \"" << shownText(widget).toStdString() << "\", ink "
                               << m.ink.x() << "," << m.ink.y() << " " << m.ink.width() << "x"
                               << m.ink.height() << ", inside " << m.inside.x() << ","
-                              << m.inside.y() << " " << m.inside.width() << "x"
-                              << m.inside.height() << ", whole " << m.whole.width() << "x"
-                              << m.whole.height();
+                              << m.inside.y() << " " << m.inside.width() << "x" << m.inside.height()
+                              << ", whole " << m.whole.width() << "x" << m.whole.height();
 }
 
 // The text is drawn, whole, inside the widget's inside and uncovered; clear of its edge by a
