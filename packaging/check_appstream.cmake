@@ -15,8 +15,9 @@ function(velmora_appstream_validate tool command path homepage_url out)
     if(result EQUAL 0)
         return()
     endif()
-    # Its findings, one a line: "W: org.kivra.VelMora:~: url-homepage-missing".
-    string(REGEX MATCHALL "(^|\n)[EW]: [^\n]+" findings "${output}")
+    # Its findings, one a line: "W: org.kivra.VelMora:~: url-homepage-missing" (indented under
+    # the file's name by validate-tree).
+    string(REGEX MATCHALL "(^|\n)[ \t]*[EW]: [^\n]+" findings "${output}")
     set(accepted "")
     set(others "")
     foreach(line IN LISTS findings)
