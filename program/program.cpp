@@ -13,7 +13,10 @@ Program::Program(runtime::Application& app)
         rules_.Start();
         announceTurn();
     };
-    form1.Command3.onClick = [this] { rules_.Reset(); };
+    form1.Command3.onClick = [this] {
+        rules_.Reset();
+        announceReset();
+    };
     form1.Command1.onClick = [this] { rules_.Exit(); };
     form1.Text5.onChange = [this] { rules_.winCheck(1); };
     form1.Text6.onChange = [this] { rules_.winCheck(2); };
@@ -53,14 +56,33 @@ void Program::announceThrow() {
     for (const runtime::CheckBox* dart : {&form1.Check1, &form1.Check2, &form1.Check3})
         left += dart->value() == runtime::CheckValue::Checked ? 1 : 0;
     if (left == 3)
-        said += " " + form1.lblGo.caption() + ".";
+        said += " " + form1.lblGo.caption() + ". " + totals();
     else
         said += " " + form1.Label4.caption() + " " + std::to_string(left) + ".";
     app_.announce(said);
 }
 
 void Program::announceTurn() {
-    app_.announce(form1.lblGo.caption() + ".");
+    app_.announce(form1.lblGo.caption() + ". " + target());
+}
+
+void Program::announceReset() {
+    app_.announce(form1.Command3.caption() + ". The match starts afresh. " + target());
+}
+
+std::string Program::totals() const {
+    // Each total after its player's name, in the card's order; a player with no name yet goes
+    // by the caption of the name's row.
+    const auto one = [](const runtime::TextBox& name, const runtime::Label& row,
+                        const runtime::TextBox& total) {
+        return (name.text().empty() ? row.caption() : name.text()) + " " + total.text();
+    };
+    return one(form1.Text1, form1.Label5, form1.Text5) + ", " +
+           one(form1.Text2, form1.Label6, form1.Text6) + ".";
+}
+
+std::string Program::target() const {
+    return form1.Label7.caption() + " " + form1.Text3.text() + ".";
 }
 
 }  // namespace velmora

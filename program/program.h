@@ -2,10 +2,12 @@
 // and the start-up sequence.
 #pragma once
 
-#include "game/rules.h"
+#include <string>
+
 #include "forms/form1.h"
 #include "forms/form2.h"
 #include "forms/kivrastart.h"
+#include "game/rules.h"
 
 namespace velmora {
 
@@ -26,9 +28,15 @@ public:
 
 private:
     void splashTimer();
-    // What a player who follows the game by ear hears after a throw, and whose go it is.
+    // What a player who follows the game by ear hears after a throw, at Start and at Reset:
+    // what a sighted one reads off the windows meanwhile, in the windows' own words.
     void announceThrow();
     void announceTurn();
+    void announceReset();
+    // "Ann 83, Bob 51.": both totals as the card shows them, in its order.
+    std::string totals() const;
+    // "Play up until: 350.": the target's caption and the box's text.
+    std::string target() const;
 
     runtime::Application& app_;
     Rules rules_;

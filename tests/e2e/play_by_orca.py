@@ -8,8 +8,12 @@ and stopped by its pid. Then it plays as a blind player does, with keys alone (x
 names and the target typed, Tab and Space for Start, Alt+Tab to the board, and Orca's own
 left-click command (KP_Divide, the keypad's slash) on Throw and Retrieve, since no key throws.
 It reads what Orca spoke from the lines of its debug log ("SPEECH OUTPUT: ..."): whose go it is
-at Start, the points of every throw, the change of turn, the winner's text, and a player's
-score spoken whole when its box has the focus.
+and the target at Start, every throw's own line (its points, the darts left, or at a change of
+turn whose go it is and both totals), the winner's text, both scores spoken whole when their
+boxes have the focus, with no frame named again on leaving them, and the new target at Reset.
+It judges what was said by its words in order: releases of Orca cut the same speech into lines
+differently (Orca 48 says "notification" apart from the text) and name a role differently
+("push button", "button" with at-spi2-core 2.56).
 
 Orca refuses to start beside another Orca of the same user, so this test runs alone (CTest:
 RUN_SERIAL); with another one running it skips, except in CI.
@@ -38,6 +42,7 @@ TARGET = "40"
 LINE_BUFFERED_LOG = """\
 import builtins
 import os
+import sys
 
 _log = os.environ.get("VELMORA_ORCA_LOG")
 _open = builtins.open
@@ -51,7 +56,7 @@ def _open_log_by_lines(file, mode="r", buffering=-1, *args, **kwargs):
 
 builtins.open = _open_log_by_lines
 # The system's own start-up file, which this one hides.
-_system = "/etc/python3.11/sitecustomize.py"
+_system = "/etc/python%d.%d/sitecustomize.py" % sys.version_info[:2]
 if os.path.exists(_system):
     exec(compile(_open(_system).read(), _system, "exec"))
 """
@@ -141,29 +146,69 @@ class Orca:
         where its own idea of the focus is, which follows the program's a moment later."""
 
         def focused():
-            named = [line for line in self.said() if line.endswith(" push button.")]
-            last = named[-1] if named else None
-            return last == f"{button} push button." or (None, last)
+            last = last_button(self.said())
+            return last == button or (None, last)
 
         self.s.wait_until(f"Orca to have {button} as its focus", focused, interval=0.1)
 
 
+def words(text):
+    """The words of a spoken text without its punctuation: what a listener hears of it."""
+    return re.findall(r"[\w']+", text)
 
-def spoke(*parts):
-    """A probe: one spoken line holds every part."""
-    return lambda said: any(all(p in line for p in parts) for line in said)
+
+def heard_at(said, text):
+    """Where the words of `text` were spoken one after another in `said` (lines, in order),
+    across the lines, as an index into their words; -1 when they were not."""
+    heard = words(" ".join(said))
+    want = words(text)
+    for i in range(len(heard) - len(want) + 1):
+        if heard[i : i + len(want)] == want:
+            return i
+    return -1
+
+
+def spoke(text):
+    """A probe: the words of `text` were spoken in a row."""
+    return lambda said: heard_at(said, text) >= 0
+
+
+# A push button's role, as Orca says it: "push button", or "button" since at-spi2-core 2.56.
+BUTTON_ROLES = ("push button", "button")
+
+
+def button(name):
+    """A probe: Orca named the button `name` with its role, as it does when it takes the focus."""
+    return lambda said: any(heard_at(said, f"{name} {role}") >= 0 for role in BUTTON_ROLES)
+
+
+def last_button(said):
+    """The one-word name of the last button Orca named with its role, or None."""
+    heard = words(" ".join(said))
+    for i in range(len(heard) - 1, 0, -1):
+        if heard[i] == "button":
+            at = i - 2 if heard[i - 1] == "push" else i - 1
+            return heard[at] if at >= 0 else None
+    return None
 
 
 def read_whole(name, text):
     """A probe: a focused box named `name` spoken with all of its text: Orca says the name and
     the role, then the line the box holds ("40 selected.", not "4 selected.")."""
-    whole = re.compile(rf"{re.escape(text)}( selected)?\.")
 
     def probe(said):
-        named = [i for i, line in enumerate(said) if name in line]
-        return bool(named) and any(whole.fullmatch(line) for line in said[named[0] + 1 :])
+        named = [i for i, line in enumerate(said) if heard_at([line], name) >= 0]
+        return bool(named) and any(words(line) in ([text], [text, "selected"])
+                                   for line in said[named[0] + 1 :])
 
     return probe
+
+
+def winner_in(said):
+    """The name in "<name> is the winner!", as Orca reads the winner's box, or None."""
+    heard = words(" ".join(said))
+    at = heard_at(said, "is the winner")
+    return heard[at - 1] if at > 0 else None
 
 
 def play(s):
@@ -187,9 +232,12 @@ def play(s):
     s.start_game(env=env)
     orca.wait_for("the status card's first name box", spoke("Player 1 name"), timeout=20)
     card = reader.need("frame", CARD)
+    target = reader.need("text", "Play up until", card)
     total1 = reader.need("text", "Player 1 score", card)
     total2 = reader.need("text", "Player 2 score", card)
-    points = reader.need("label", "Points", reader.need("frame", BOARD))
+    board = reader.need("frame", BOARD)
+    points = reader.need("label", "Points", board)
+    comment = reader.need("label", "Comment", board)
 
     s.step = "names and target"
     s.type("Ann")
@@ -205,13 +253,18 @@ def play(s):
 
     s.step = "Start"
     s.key("Tab")
-    orca.wait_for("Start", spoke("Start", "push button"))
+    orca.wait_for("Start", button("Start"))
     s.key("space")
-    orca.wait_for("whose go at Start", spoke("Ann's go"))
+    orca.wait_for("whose go and the target at Start",
+                  spoke(f"notification Ann's go. Play up until: {TARGET}."))
 
     s.step = "to the board"
     s.key("alt+Tab")
     orca.wait_for("the board with Throw", spoke("Throw"))
+
+    def standing():
+        """Both totals as the card shows them, in its order, as a change of turn says them."""
+        return f"Ann {reader.text(total1)}, Bob {reader.text(total2)}."
 
     totals = {"Ann": 0, "Bob": 0}
     thrower = "Ann"
@@ -220,63 +273,77 @@ def play(s):
         s.step = f"throw {n}, {thrower}'s"
         orca.wait_for_focus("Throw")
         s.key("KP_Divide")
+        left = 3 - n % 3
+        after = "Bob" if thrower == "Ann" else "Ann"
+
+        def expected():
+            """This throw's own line, from what the windows show now: its points and comment,
+            then the darts left, or whose go it is and both totals."""
+            shown = reader.text(points)
+            said = f"notification {shown}. {reader.text(comment)} "
+            said += f"Goes left: {left}." if left < 3 else f"{after}'s go. {standing()}"
+            return shown, said
 
         def announced(said):
-            # "notification 7. Goes left: 2.": the points first, as the scoreboard shows them.
-            shown = reader.text(points)
-            return next((line for line in said if shown.isdigit() and
-                         line.startswith(f"notification {shown}. ")), None)
+            shown, line = expected()
+            return shown.isdigit() and heard_at(said, line) >= 0 and line
 
-        def boxed(said):
-            return next((line for line in said if line.endswith(" is the winner!")), None)
-
-        said = orca.wait_for(f"the points of throw {n}",
-                             lambda said: announced(said) or boxed(said))
-        if boxed(said):
-            winner = boxed(said).removesuffix(" is the winner!")
+        said = orca.wait_for(f"throw {n}'s own line",
+                             lambda said: announced(said) or winner_in(said))
+        if winner_in(said) and not announced(said):
+            winner = winner_in(said)
             if winner != thrower:
-                raise Failure(f"{thrower} threw, and the box says {boxed(said)!r}")
+                raise Failure(f"{thrower} threw, and the box says {winner} is the winner")
             # The box has the keyboard: OK, and the throw goes on to its end.
             s.key("Return")
-            said = orca.wait_for(f"the points of throw {n} after the winner's box", announced)
+            said = orca.wait_for(f"throw {n}'s own line after the winner's box", announced)
         line = announced(said)
         totals[thrower] += int(reader.text(points))
         if n == 1:
             # What a sighted player sees meanwhile (--keep-screenshots): the board as ever.
             s.screenshot(f"the board after {line!r} was spoken")
-        if n % 3 == 0:
-            thrower = "Bob" if thrower == "Ann" else "Ann"
-            if not line.endswith(f" {thrower}'s go."):
-                raise Failure(f"the turn passed to {thrower}, and Orca said {line!r}")
-        elif not line.endswith(f" Goes left: {3 - n % 3}."):
-            raise Failure(f"{3 - n % 3} darts are left in the turn, and Orca said {line!r}")
+        if left == 3:
+            thrower = after
         s.step = f"Retrieve after throw {n}"
         orca.wait_for_focus("Retrieve")
         s.key("KP_Divide")
-        orca.wait_for("Throw to have the focus again", spoke("Throw push button"))
+        orca.wait_for("Throw to have the focus again", button("Throw"))
         if winner is not None:
             break
     if winner is None:
         raise Failure(f"no winner's text was heard in 18 throws: {totals}")
 
-    s.step = "a score read whole"
+    s.step = "the scores read whole"
     s.key("alt+Tab")
     orca.wait_for("the status card", spoke("Player"))
     for box, name in ((total1, "Ann"), (total2, "Bob")):
         want = reader.text(box)
         if int(want) != totals[name]:
             raise Failure(f"{name}'s score box reads {want}, the throws heard make {totals[name]}")
-    # From Start, Tab goes to player 1's score, then to player 2's. The winner's total has two
-    # digits at least: the target's.
+    # From Start, Tab goes to player 1's score, then to player 2's, then to Exit and Reset.
     s.key("shift+Tab")
     orca.wait_for("Start", spoke("Start"))
     s.key("Tab")
     orca.wait_for("player 1's score read whole",
                   read_whole("Player 1 score", reader.text(total1)))
-    if winner == "Bob":
-        s.key("Tab")
-        orca.wait_for("player 2's score read whole",
-                      read_whole("Player 2 score", reader.text(total2)))
+    s.key("Tab")
+    moves = orca.wait_for("player 2's score read whole",
+                          read_whole("Player 2 score", reader.text(total2)))
+    s.key("Tab")
+    moves += orca.wait_for("Exit", button("Exit"))
+    # The scores and Exit are all drawn in the Status frame: no move between them enters it.
+    if heard_at(moves, "Status") >= 0:
+        raise Failure(f"Orca named the Status frame again among its boxes: {moves}")
+
+    s.step = "Reset"
+    s.key("Tab")
+    orca.wait_for("Reset", button("Reset"))
+    s.key("space")
+    said = orca.wait_for("Reset's news",
+                         spoke("notification Reset. The match starts afresh. Play up until:"))
+    drawn = reader.text(target)
+    if heard_at(said, f"Reset. The match starts afresh. Play up until: {drawn}.") < 0:
+        raise Failure(f"the target box reads {drawn} after Reset, and Orca said {said}")
 
     s.step = "Exit"
     s.key("alt+x")

@@ -128,8 +128,13 @@ class ScreenReader:
             walk(root)
         return found
 
+    def role(self, name):
+        """The role a name such as "push button" stands for: compared as a role, since
+        at-spi2-core 2.56 names the push button's "button"."""
+        return getattr(self.pyatspi, "ROLE_" + name.upper().replace(" ", "_"))
+
     def find(self, role, name, root=None):
-        hits = [o for o in self.tree(root) if o.getRoleName() == role and o.name == name]
+        hits = [o for o in self.tree(root) if o.getRole() == self.role(role) and o.name == name]
         if len(hits) > 1:
             raise Failure(f"{len(hits)} objects are a {role} named {name!r}")
         return hits[0] if hits else None
@@ -228,7 +233,7 @@ def play(s):
         if app is None:
             return None, "no application named VelMora"
         frames = sorted(app.getChildAtIndex(i).name for i in range(app.childCount)
-                        if app.getChildAtIndex(i).getRoleName() == "frame"
+                        if app.getChildAtIndex(i).getRole() == reader.role("frame")
                         and "showing" in reader.states(app.getChildAtIndex(i)))
         return frames == sorted([BOARD, CARD]) or (None, f"showing frames {frames}")
 
@@ -256,9 +261,9 @@ def play(s):
     # no hidden counters, no rings, no dart.
     for obj in reader.tree():
         role = obj.getRoleName()
-        if role == "filler" or not obj.name:
+        if obj.getRole() == reader.role("filler") or not obj.name:
             raise Failure(f"an unnamed or filler object in the tree: {role} {obj.name!r}")
-        if "showing" not in reader.states(obj) and role != "application":
+        if "showing" not in reader.states(obj) and obj.getRole() != reader.role("application"):
             raise Failure(f"a {role} named {obj.name!r} is in the tree but not on screen")
     for obj in (total1, total2):
         if "read only" not in reader.states(obj):
@@ -330,7 +335,7 @@ def play(s):
     s.step = "the about box"
     reader.act(dartboard, "About")
     about = reader.need("alert", BOARD)
-    about_text = " ".join(o.name for o in reader.tree(about) if o.getRoleName() == "label")
+    about_text = " ".join(o.name for o in reader.tree(about) if o.getRole() == reader.role("label"))
     if "VelMora, by Kivra. For more information e-mail " not in about_text:
         raise Failure(f"the about box reads {about_text!r}")
     reader.act(reader.need("push button", "OK", about), "Press")
@@ -343,7 +348,7 @@ def play(s):
                 (None, reader.text(target)))
     reader.act(throw, "Press")
     winner = reader.need("alert", "VelMora Winner")
-    said = [o.name for o in reader.tree(winner) if o.getRoleName() == "label"]
+    said = [o.name for o in reader.tree(winner) if o.getRole() == reader.role("label")]
     if "Ann is the winner!" not in said:
         raise Failure(f"the winner's alert reads {said}")
     reader.act(reader.need("push button", "OK", winner), "Press")
@@ -355,7 +360,7 @@ def play(s):
     s.step = "Exit"
     reader.act(exit_button, "Press")
     thanks = reader.need("alert", BOARD)
-    said = " ".join(o.name for o in reader.tree(thanks) if o.getRoleName() == "label")
+    said = " ".join(o.name for o in reader.tree(thanks) if o.getRole() == reader.role("label"))
     if not said.startswith("Thankyou for playing Kivra Velmora"):
         raise Failure(f"the thank-you alert reads {said!r}")
     reader.act(reader.need("push button", "OK", thanks), "Press")

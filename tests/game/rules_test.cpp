@@ -339,8 +339,8 @@ TEST_F(Match, TheBoardOpensTheAboutBoxOnlyWhileEnabled) {
 
 // What a player who follows the game by ear hears, as the program composes it from the texts
 // the windows show.
-TEST_F(Match, StartSaysWhoseGoItIs) {
-    EXPECT_EQ(windows.announced, std::vector<std::string>{"Ann's go."});
+TEST_F(Match, StartSaysWhoseGoItIsAndTheTarget) {
+    EXPECT_EQ(windows.announced, std::vector<std::string>{"Ann's go. Play up until: 250."});
 }
 
 TEST_F(Match, EveryThrowSaysThePointsTheCommentAndTheDartsLeftOrWhoseGoItIsNow) {
@@ -349,9 +349,12 @@ TEST_F(Match, EveryThrowSaysThePointsTheCommentAndTheDartsLeftOrWhoseGoItIsNow) 
         const char* line;
     };
     const Said turns[] = {
-        {7, "7. Goes left: 2."}, {1, "1. Bad Luck! Goes left: 1."},
-        {12, "12. Bob's go."},   {20, "20. Well Done! Goes left: 2."},
-        {3, "3. Goes left: 1."}, {4, "4. Ann's go."},
+        {7, "7. Goes left: 2."},
+        {1, "1. Bad Luck! Goes left: 1."},
+        {12, "12. Bob's go. Ann 20, Bob 0."},
+        {20, "20. Well Done! Goes left: 2."},
+        {3, "3. Goes left: 1."},
+        {4, "4. Ann's go. Ann 20, Bob 27."},
     };
     for (const Said& said : turns) {
         SCOPED_TRACE(said.line);
@@ -360,6 +363,33 @@ TEST_F(Match, EveryThrowSaysThePointsTheCommentAndTheDartsLeftOrWhoseGoItIsNow) 
         // Retrieve says nothing: the focus on Throw tells its own story.
         EXPECT_EQ(windows.announced, std::vector<std::string>{said.line});
     }
+}
+
+// The totals are read as the card shows them, whatever was written there, and a player without
+// a name is called by the caption of the name's row.
+TEST_F(Match, ThePassOfATurnSaysBothTotalsAsTheCardShowsThem) {
+    edit(form1.Text1, "");
+    form1.Text6.setText("007");
+    windows.announced.clear();
+    throwDart(5);
+    throwDart(6);
+    throwDart(7);
+    EXPECT_EQ(windows.announced.back(), "7. Bob's go. Player 1: 18, Bob 007.");
+}
+
+TEST_F(Match, ResetSaysTheMatchStartsAfreshAndTheNewTarget) {
+    throwDart(9);
+    windows.announced.clear();
+    random.values = {ScriptedRandom::forDraw(12, 50)};
+    ASSERT_TRUE(click(form1.Command3));
+    EXPECT_EQ(windows.announced,
+              std::vector<std::string>{"Reset. The match starts afresh. Play up until: 120."});
+    // The target as typed is the target the card shows.
+    edit(form1.Text3, "abc");
+    type(form1.Text1, "Cy");
+    windows.announced.clear();
+    ASSERT_TRUE(click(form1.Command2));
+    EXPECT_EQ(windows.announced, std::vector<std::string>{"Cy's go. Play up until: abc."});
 }
 
 TEST_F(Match, TheWinnersThrowIsToldOnceTheBoxIsAnswered) {

@@ -107,6 +107,16 @@ struct Accessible : ::testing::Test {
             if (h.object == object && h.type == type) found.push_back(h);
         return found;
     }
+    // What the notifications told, in order: each renaming and each showing, with the text.
+    std::vector<std::string> notified() const {
+        std::vector<std::string> told;
+        for (const Heard& h : events) {
+            if (h.role != QAccessible::Notification) continue;
+            if (h.type == QAccessible::NameChanged) told.push_back("named " + h.name.toStdString());
+            if (h.type == QAccessible::ObjectShow) told.push_back("shown " + h.name.toStdString());
+        }
+        return told;
+    }
     static QString textOf(QAccessibleInterface& iface) {
         QAccessibleTextInterface* text = iface.textInterface();
         return text != nullptr ? text->text(0, text->characterCount()) : QStringLiteral("<none>");
@@ -225,6 +235,65 @@ TEST_F(Accessible, TheTreeHoldsOnlyWhatAPlayerReadsOrUsesAllNamed) {
     ASSERT_EQ(panel.childCount(), 4);
     EXPECT_EQ(panel.child(0)->text(QAccessible::Name), "Retrieve:");
     EXPECT_EQ(panel.child(3)->text(QAccessible::Name), "Throw");
+}
+
+struct DrawnIn {
+    const char* name;
+    int left;      // where the window's own score box is put, in twips
+    bool inFrame;  // whether it is then drawn wholly inside the Status frame
+};
+
+void PrintTo(const DrawnIn& row, std::ostream* os) {
+    *os << row.name;
+}
+
+struct Containment : Accessible, ::testing::WithParamInterface<DrawnIn> {};
+
+// Player 2's score belongs to the window and is drawn over the Status frame: a screen reader
+// meets it inside the frame, or leaving it for Exit it would announce the frame again.
+TEST_P(Containment, AControlIsPresentedInsideTheFrameItIsDrawnIn) {
+    const DrawnIn& row = GetParam();
+    game->form1.Text6.setLeft(static_cast<float>(row.left));
+    QApplication::processEvents();
+    QAccessibleInterface& window = of(game->form1);
+    QAccessibleInterface& frame = of(game->form1.Frame1);
+    QAccessibleInterface& score = of(game->form1.Text6);
+    QAccessibleInterface& around = row.inFrame ? frame : window;
+    EXPECT_EQ(score.parent()->object(), around.object());
+    EXPECT_GE(around.indexOfChild(&score), 0);
+    EXPECT_EQ((row.inFrame ? window : frame).indexOfChild(&score), -1);
+    EXPECT_EQ(window.childCount(), row.inFrame ? 1 : 2);
+    // The layout is as it was: the box is the window's, not the frame's.
+    EXPECT_EQ(game->form1.Text6.container(), nullptr);
+    EXPECT_EQ(game->widget(game->form1.Text6).parentWidget(), &game->window(game->form1));
+    std::vector<QAccessibleInterface*> tree;
+    walk(window, tree);
+    EXPECT_EQ(tree.size(), 20u);
+}
+
+const DrawnIn kDrawnIn[] = {
+    {"AsLaidOut", 2520, true},
+    {"ReachingPastTheFramesEdge", 5000, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Card, Containment, ::testing::ValuesIn(kDrawnIn),
+                         [](const ::testing::TestParamInfo<DrawnIn>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(Accessible, TheScoresAreReadInTheFramesRowsAfterTheirNeighbours) {
+    QAccessibleInterface& frame = of(game->form1.Frame1);
+    std::vector<QString> order;
+    order.reserve(static_cast<std::size_t>(frame.childCount()));
+    for (int i = 0; i < frame.childCount(); ++i)
+        order.push_back(frame.child(i)->text(QAccessible::Name));
+    const auto at = [&](const char* name) {
+        return std::find(order.begin(), order.end(), QString(name)) - order.begin();
+    };
+    // Row by row: Player 1's name and score, then Player 2's name and score.
+    EXPECT_LT(at("Player 1 name"), at("Player 1 score"));
+    EXPECT_LT(at("Player 1 score"), at("Player 2 name"));
+    EXPECT_EQ(at("Player 2 score"), at("Player 2 name") + 1);
 }
 
 TEST_F(Accessible, PressThrowsAndRetrievesAsAClickDoesAndOnlyWhenAClickWould) {
@@ -406,13 +475,15 @@ TEST_F(Accessible, AThrowIsToldByANotificationThatShowsItselfAndIsDrawnNowhere) 
     start();
     game->random.values = {ScriptedRandom::forDraw(1, 20)};
     runtime::input::click(game->form2.Picture1);
-    // Orca speaks a notification as it becomes showing: each is hidden and shown again.
-    std::vector<QString> shown;
-    for (const Heard& h : events) {
-        if (h.role == QAccessible::Notification && h.type == QAccessible::ObjectShow)
-            shown.push_back(h.name);
-    }
-    EXPECT_EQ(shown, (std::vector<QString>{"Ann's go.", "1. Bad Luck! Goes left: 2."}));
+    // Orca speaks a notification as it becomes showing: each is hidden and shown again, and
+    // named anew before it shows, or Orca 48 says the first one's text again.
+    const std::string target = "Play up until: " + game->form1.Text3.text() + ".";
+    EXPECT_EQ(notified(), (std::vector<std::string>{
+                              "named Ann's go. " + target,
+                              "shown Ann's go. " + target,
+                              "named 1. Bad Luck! Goes left: 2.",
+                              "shown 1. Bad Luck! Goes left: 2.",
+                          }));
 
     // Nothing on screen changes for it, and a screen reader walking the window meets none.
     QWidget& board = game->window(game->form2);
@@ -432,6 +503,24 @@ TEST_F(Accessible, AThrowIsToldByANotificationThatShowsItselfAndIsDrawnNowhere) 
     EXPECT_TRUE(std::none_of(tree.begin(), tree.end(), [](QAccessibleInterface* iface) {
         return iface->role() == QAccessible::Notification;
     }));
+}
+
+// What a sighted player reads off the card at a change of turn and at Reset, told in its words.
+TEST_F(Accessible, AChangeOfTurnIsToldWithBothTotalsAndResetWithTheNewTarget) {
+    start();
+    for (int points : {4, 11, 20}) {
+        game->random.values = {ScriptedRandom::forDraw(points, 20)};
+        act(of(game->form2.Picture1), QAccessibleActionInterface::pressAction());
+        act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
+    }
+    // Player 2 has no name yet: the caption of the name's row stands for it.
+    ASSERT_FALSE(notified().empty());
+    EXPECT_EQ(notified().back(), "shown 20. Well Done! 's go. Ann 35, Player 2: 0.");
+
+    game->random.values = {ScriptedRandom::forDraw(7, 50)};
+    act(of(game->form1.Command3), QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return game->form1.Text3.text() == "70"; }, 2000));
+    EXPECT_EQ(notified().back(), "shown Reset. The match starts afresh. Play up until: 70.");
 }
 
 TEST_F(Accessible, AfterRetrieveThrowHasTheFocusSoTheNextPressIsOnIt) {
