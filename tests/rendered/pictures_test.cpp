@@ -1,8 +1,8 @@
 // The binding reads the game's pictures itself; it must read them exactly as Qt's XPM reader does.
 #include <gtest/gtest.h>
 
-#include "qt/convert.h"
 #include "forms/pictures.h"
+#include "qt/convert.h"
 
 namespace velmora {
 namespace {
