@@ -41,6 +41,16 @@ protected:
     }
 };
 
+// A second after the first window: that one goes and the second shows. The bench counts what
+// this costs by the function's name, so it stays a function of its own.
+[[gnu::noinline]] void showSecond(QWidget* first, QWidget& second, bool label) {
+    // Hidden at once, deleted once back in the event loop, as the game's splash goes.
+    first->hide();
+    first->deleteLater();
+    if (label) (new QLabel(QStringLiteral("VelMora floor"), &second))->move(8, 8);
+    second.show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,13 +68,7 @@ int main(int argc, char** argv) {
     QTimer second;
     second.setSingleShot(true);
     second.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&second, &QTimer::timeout, [&] {
-        // Hidden at once, deleted once back in the event loop, as the game's splash goes.
-        first->hide();
-        first->deleteLater();
-        if (label) (new QLabel(QStringLiteral("VelMora floor"), &window))->move(8, 8);
-        window.show();
-    });
+    QObject::connect(&second, &QTimer::timeout, [&] { showSecond(first, window, label); });
     second.start(1000);
     return QApplication::exec();
 }

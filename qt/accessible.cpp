@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "qt/formwindow.h"
 #include "qt/presenter.h"
 #include "qt/widgets.h"
 #include "runtime/input.h"
@@ -19,12 +18,16 @@
 
 namespace qt::accessible {
 
+using namespace runtime;
+
+namespace {
+// The dynamic property that marks a form's window.
+constexpr char kFormWindow[] = "velmora-form-window";
+}  // namespace
+
 Control* liveControl(const QWidget* widget) {
     const auto* bound = dynamic_cast<const ControlWidgetBase*>(widget);
-    if (bound == nullptr) return nullptr;
-    const auto* window = dynamic_cast<const FormWindow*>(widget->window());
-    if (window == nullptr || window->released()) return nullptr;
-    return &bound->control();
+    return bound != nullptr ? bound->liveControl() : nullptr;
 }
 
 bool presented(const QWidget* widget) {
@@ -212,7 +215,8 @@ QAccessibleInterface* interfaceFor(const QString& /*className*/, QObject* object
     if (widget == nullptr) return nullptr;
     if (auto* announcer = dynamic_cast<Announcer*>(widget))
         return new AnnouncementAccessible(announcer);
-    if (dynamic_cast<FormWindow*>(widget) != nullptr) return new WindowAccessible(widget);
+    if (widget->isWindow() && widget->property(kFormWindow).toBool())
+        return new WindowAccessible(widget);
     const Control* control = liveControl(widget);
     if (control == nullptr) return nullptr;
     switch (control->kind()) {
@@ -233,6 +237,10 @@ QAccessibleInterface* interfaceFor(const QString& /*className*/, QObject* object
 
 void install() {
     QAccessible::installFactory(&interfaceFor);
+}
+
+void presentAsWindow(QWidget& window) {
+    window.setProperty(kFormWindow, true);
 }
 
 void captionChanged(QLabel& label, const QString& before) {

@@ -31,11 +31,16 @@ namespace qt::accessible {
 // the first window is built.
 void install();
 
+// Has a form's window presented as a window of the controls it holds. Once, as it is made,
+// before its controls are.
+void presentAsWindow(QWidget& window);
+
 // A label's caption was `before` and has been rewritten: a screen reader following it hears
 // the new text. Nothing is said of a label that is not on screen.
 void captionChanged(QLabel& label, const QString& before);
 
-// A control was shown or hidden: it joins or leaves what its container presents.
+// A control was shown or hidden: it joins or leaves what its container presents. Nothing is
+// said while its window is not on screen.
 void presenceChanged(QWidget& widget, bool shown);
 
 // Says a line to a screen reader's user at once, without a key from them: a notification of

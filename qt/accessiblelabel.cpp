@@ -12,6 +12,8 @@
 
 namespace qt::accessible {
 
+using namespace runtime;
+
 namespace {
 
 // A caption's characters where the label draws them: in the font, box and flags of its one

@@ -10,6 +10,8 @@
 
 namespace qt::accessible {
 
+using namespace runtime;
+
 namespace {
 
 // A text box as Qt presents a line edit, but with the attributes of its text given as one run

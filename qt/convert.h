@@ -18,9 +18,7 @@
 
 namespace qt {
 
-using namespace runtime;
-
-inline QRect toQRect(const PixelRect& rect) {
+inline QRect toQRect(const runtime::PixelRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
 }
 
@@ -29,14 +27,18 @@ inline QString toQString(const std::string& text) {
 }
 
 // 0x00BBGGRR, or a system colour from the palette's window and window-text roles.
-QColor toQColor(Color color, const QPalette& palette);
+QColor toQColor(runtime::Color color, const QPalette& palette);
 
 // Points are taken at 96 dots per inch, so a font keeps its size against the layout on every
 // screen; high-density screens scale the whole window.
-QFont toQFont(const Font& font, const QFont& base);
+QFont toQFont(const runtime::Font& font, const QFont& base);
 
 QImage toImage(const char* const* xpm);
-QPixmap toPixmap(const char* const* xpm);
-QIcon toIcon(const Picture& picture);
+// The picture for a screen of `ratio` device pixels to the logical pixel, one picture pixel to
+// one device pixel: as drawn for that density, or between densities the next denser drawing
+// scaled down smoothly (a less dense one scaled up would blur).
+QPixmap toPixmap(const runtime::Picture& picture, qreal ratio);
+// Every drawing of the picture, for the window system to choose the size it shows.
+QIcon toIcon(const runtime::Picture& picture);
 
 }  // namespace qt

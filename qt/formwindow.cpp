@@ -1,5 +1,5 @@
 // A form's top-level window: building its widgets, its kind of window, its place on screen,
-// showing and closing it.
+// showing and closing it, and what it does when its widgets are shown, hidden or rewritten.
 #include "qt/formwindow.h"
 
 #include <QCloseEvent>
@@ -9,12 +9,15 @@
 
 #include <algorithm>
 
+#include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/placement.h"
 #include "qt/widgets.h"
 #include "runtime/application.h"
 
 namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -46,24 +49,30 @@ public:
     bool isNull() override { return false; }
 };
 
+// A control's widget, as a widget and as the control's view.
+struct Made {
+    QWidget* widget = nullptr;
+    ControlWidgetBase* view = nullptr;
+};
+
 // A control's widget, bound to it: showing all it holds.
 template <class Widget, class Model>
-QWidget* bound(Control& control, QWidget* parent) {
+Made bound(Control& control, QWidget* parent) {
     auto* widget = new Widget(static_cast<Model&>(control), parent);
     widget->bind();
-    return widget;
+    return {widget, widget};
 }
 
-QWidget* makeWidget(Control& control, QWidget* parent) {
+Made makeWidget(Control& control, QWidget* parent) {
     switch (control.kind()) {
         case ControlKind::Frame:
             return bound<FrameWidget, Frame>(control, parent);
         case ControlKind::Label:
             return bound<LabelWidget, Label>(control, parent);
         case ControlKind::TextBox: {
-            auto* box = static_cast<TextBoxWidget*>(bound<TextBoxWidget, TextBox>(control, parent));
+            const Made box = bound<TextBoxWidget, TextBox>(control, parent);
             // A box opens on the start of its text.
-            box->setCursorPosition(0);
+            static_cast<TextBoxWidget*>(box.widget)->setCursorPosition(0);
             return box;
         }
         case ControlKind::CheckBox:
@@ -77,9 +86,9 @@ QWidget* makeWidget(Control& control, QWidget* parent) {
         case ControlKind::Shape:
             return bound<ShapeWidget, Shape>(control, parent);
         case ControlKind::Timer:
-            return nullptr;
+            return {};
     }
-    return nullptr;
+    return {};
 }
 
 // The frame a window manager put around a window, from the window's inside and outside.
@@ -91,6 +100,7 @@ Margins marginsBetween(const QRect& inner, const QRect& outer) {
 }  // namespace
 
 FormWindow::FormWindow(Form& form) : QWidget(nullptr, flagsFor(form)), form_(form) {
+    accessible::presentAsWindow(*this);
     setObjectName(toQString(form.name()));
     setAutoFillBackground(true);
     build();
@@ -116,7 +126,11 @@ void FormWindow::build() {
         }
         QWidget* parent =
             control->container() != nullptr ? widgets_.at(control->container()) : this;
-        widgets_[control] = makeWidget(*control, parent);
+        const Made made = makeWidget(*control, parent);
+        widgets_[control] = made.widget;
+        views_.push_back(made.view);
+        // Bound and shown as the layout has it: from here on, what it does is heard.
+        made.widget->installEventFilter(this);
     }
     // An earlier control lies above a later one: raise them from the last to the first.
     const std::vector<Control*>& controls = form_.controls();
@@ -143,6 +157,7 @@ void FormWindow::release() {
     if (released_) return;
     released_ = true;
     for (TimerBinding* timer : timers_) timer->stop();
+    for (ControlWidgetBase* view : views_) view->release();
     for (Control* control : form_.controls()) control->setView(nullptr);
     form_.setView(nullptr);
 }
@@ -189,24 +204,12 @@ Margins FormWindow::frameMargins() const {
 
 void FormWindow::open() {
     if (isVisible()) return;
-    // Qt shows a window's controls before it maps the window, and the first control shown
-    // starts the accessibility bridge, a synchronous round on the session bus: the window
-    // appeared only after it. So the window is mapped first, then its controls are shown.
-    std::vector<QWidget*> controls;
-    for (QObject* child : children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (widget != nullptr && !widget->isHidden()) {
-            widget->hide();
-            controls.push_back(widget);
-        }
-    }
     // The frame is known once the window is exposed in it.
     if (!inReach_) {
         create();
         windowHandle()->installEventFilter(this);
     }
     show();
-    for (QWidget* widget : controls) widget->show();
     // A window that opens comes to the front with the keyboard, as a new window does.
     if (!form_.focusOrder().empty()) {
         activateWindow();
@@ -221,8 +224,25 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         keepInReach();
+    } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        // Of the window's own controls' widgets, the only ones it watches.
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            shownOrHidden(*widget, event->type() == QEvent::ShowToParent);
+    } else if (event->type() == CaptionChanged::kind()) {
+        accessible::captionChanged(*static_cast<QLabel*>(watched),
+                                   static_cast<CaptionChanged*>(event)->before);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FormWindow::shownOrHidden(QWidget& widget, bool shown) {
+    accessible::presenceChanged(widget, shown);
+    // The focused control may have hidden itself, or the one to take it come back.
+    keepFocus();
+}
+
+void FormWindow::announce(std::string_view text) {
+    accessible::announce(*this, toQString(std::string(text)));
 }
 
 void FormWindow::keepInReach() {

@@ -24,6 +24,8 @@
 
 namespace qt {
 
+using namespace runtime;
+
 namespace {
 
 // The one line said when no window system can be reached: what was asked for, by which
@@ -88,15 +90,17 @@ bool qtLoggingAsked() {
     return !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
 }
 
-// Qt's warnings of a normal run that say nothing to a player: no runtime folder in a bare X
-// session, no compose table for an unknown locale. Everything else passes.
+// Once Qt has started, its warnings, notes and debug lines tell a player nothing (no runtime
+// folder in a bare X session, no compose table for an unknown locale, a face the font engine
+// cannot shape a script in, once for every face it tries): they are dropped for the whole
+// run, as at the start. What passes is a fault Qt calls critical or fatal, and its one line on
+// a display that went away, said as the program ends.
 QtMessageHandler passedOn = nullptr;
 
 void quietNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    const std::string_view category = context.category != nullptr ? context.category : "";
-    const bool noise = type != QtFatalMsg && type != QtCriticalMsg &&
-                       (category == "qt.xkb.compose" || text.startsWith("QStandardPaths: "));
-    if (!noise) passedOn(type, context, text);
+    const bool told = type == QtCriticalMsg || type == QtFatalMsg ||
+                      text.contains(QLatin1String("connection broke"));
+    if (told) passedOn(type, context, text);
 }
 
 // What Qt says while its platform starts is held back: when the start fails, Qt's five or

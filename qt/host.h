@@ -12,14 +12,12 @@ class Application;
 
 namespace qt {
 
-using namespace runtime;
-
 struct Identity {
     std::string name;     // the application's name
     std::string version;  // as the program shows it
     std::string organization;
     std::string desktopFileName;  // without ".desktop": lets the desktop match windows to the entry
-    Picture icon;
+    runtime::Picture icon;
     std::string command;  // what a user types to start it; the toolkit's only argument
 };
 
@@ -34,7 +32,7 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    Application& app();
+    runtime::Application& app();
     // Runs until the program ends, not at all if it has ended already; the exit code.
     int exec();
 

@@ -1,5 +1,8 @@
 // The label's widget: where its text goes (LabelLayout, one layout for painting and for
 // assistive technology), the font size that fits, and its double click.
+#include "qt/widgets.h"
+
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
@@ -9,12 +12,12 @@
 
 #include <algorithm>
 
-#include "qt/accessible.h"
 #include "qt/convert.h"
-#include "qt/widgets.h"
 #include "runtime/input.h"
 
 namespace qt {
+
+using namespace runtime;
 
 namespace {
 
@@ -140,7 +143,10 @@ void LabelWidget::applyOwn(Property property) {
             const QString before = text();
             setText(toQString(label.caption()));
             relayout();
-            accessible::captionChanged(*this, before);
+            if (text() != before) {
+                CaptionChanged notice(before);
+                QCoreApplication::sendEvent(this, &notice);
+            }
             break;
         }
         case Property::Alignment:

@@ -1,4 +1,6 @@
 // The widgets that paint their controls themselves: a picture box, an image, a shape.
+#include "qt/widgets.h"
+
 #include <qdrawutil.h>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,18 +10,31 @@
 #include <algorithm>
 
 #include "qt/convert.h"
-#include "qt/widgets.h"
 #include "runtime/geometry.h"
 #include "runtime/input.h"
 
 namespace qt {
+
+using namespace runtime;
+
+namespace {
+
+// The picture one picture pixel to a device pixel, made again when the window has moved to a
+// screen of another density since it was made.
+const QPixmap& pixmapForScreen(QPixmap& pixmap, const Picture& picture, const QWidget& widget) {
+    if (pixmap.devicePixelRatio() != widget.devicePixelRatioF())
+        pixmap = toPixmap(picture, widget.devicePixelRatioF());
+    return pixmap;
+}
+
+}  // namespace
 
 PictureBoxWidget::PictureBoxWidget(PictureBox& box, QWidget* parent) : ControlWidget(box, parent) {}
 
 void PictureBoxWidget::applyOwn(Property property) {
     switch (property) {
         case Property::Picture:
-            pixmap_ = toPixmap(model().picture().large);
+            pixmap_ = toPixmap(model().picture(), devicePixelRatioF());
             update();
             break;
         case Property::Align:
@@ -46,8 +61,7 @@ void PictureBoxWidget::paintEvent(QPaintEvent* /*event*/) {
                                              : palette().color(QPalette::Window));
     if (in > 0) qDrawShadePanel(&painter, rect(), palette(), true, in);
     painter.setClipRect(inside);
-    // One picture pixel to one logical pixel; a denser screen repeats pixels, never blurs them.
-    painter.drawPixmap(inside.topLeft(), pixmap_);
+    painter.drawPixmap(inside.topLeft(), pixmapForScreen(pixmap_, box.picture(), *this));
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
@@ -76,13 +90,13 @@ ImageWidget::ImageWidget(Image& image, QWidget* parent) : ControlWidget(image, p
 
 void ImageWidget::applyOwn(Property property) {
     if (property != Property::Picture) return;
-    pixmap_ = toPixmap(model().picture().large);
+    pixmap_ = toPixmap(model().picture(), devicePixelRatioF());
     update();
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap_);
+    painter.drawPixmap(0, 0, pixmapForScreen(pixmap_, model().picture(), *this));
 }
 
 ShapeWidget::ShapeWidget(Shape& shape, QWidget* parent) : ControlWidget(shape, parent) {

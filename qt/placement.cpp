@@ -3,6 +3,8 @@
 
 namespace qt {
 
+using namespace runtime;
+
 namespace {
 
 // The start of a window's outer span on one axis, moved the least into [area, area + room).

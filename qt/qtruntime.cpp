@@ -1,26 +1,19 @@
-// The services on Qt: the window system (with its text warm-up), the message box and the
-// screen; the toolkit's set-up.
+// The services on Qt: the window system, the message box and the screen; the toolkit's set-up.
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDir>
-#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,8 +23,10 @@
 #include "runtime/control.h"
 #include "runtime/form.h"
 
-// The information sign of the message boxes.
+// The information sign of the message boxes, drawn for three densities.
 #include "assets/information32.xpm"
+#include "assets/information32_2x.xpm"
+#include "assets/information32_3x.xpm"
 
 // The window a native event says another client destroyed, as xdotool's windowclose does.
 #ifndef Q_OS_WIN
@@ -56,6 +51,8 @@ std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/
 #endif
 
 namespace qt {
+
+using namespace runtime;
 
 const std::vector<std::pair<QString, QStringList>> kFaces = {
     {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
@@ -95,18 +92,11 @@ void setUpToolkit(QApplication& app) {
     accessible::install();
 }
 
-// The first text a process draws loads fontconfig and its configuration, FreeType, HarfBuzz
-// and a face (some 46 M instructions), each face more, and each size its glyphs. A window
-// that has just painted leaves the program waiting: the splash for a second, the game windows
-// for the player's first move. So once a window has painted, the binding draws into a small
-// image the faces the layouts name (after the first window) and every font the window's
-// widgets use, each once, and the window's first frame is not delayed.
 namespace {
 
 // The faces the layouts are drawn for, by the Debian package that has each. Where one is
 // missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
-// so once: when the font database is first read, which the text warm-up does after the first
-// window has painted, so that reading it does not hold the first window back.
+// so once.
 void sayMissingFaces() {
     const std::string command = QCoreApplication::arguments().value(0).toStdString();
     struct Face {
@@ -141,80 +131,47 @@ void sayMissingFaces() {
     }
 }
 
+// Whether a form's window draws any text: a window of pictures and shapes alone (the splash)
+// never reads the font database.
+bool drawsText(const Form& form) {
+    return std::any_of(form.controls().begin(), form.controls().end(), [](const Control* c) {
+        switch (c->kind()) {
+            case ControlKind::PictureBox:
+            case ControlKind::Image:
+            case ControlKind::Shape:
+            case ControlKind::Timer:
+                return false;
+            default:
+                return true;
+        }
+    });
+}
+
 }  // namespace
 
-class TextWarmUp : public QObject {
+// A game window that another X client destroys can never be shown again, and Qt acts on its
+// DestroyNotify nowhere: the game would go on with a window missing, or with none at all. So
+// the window is closed, as the window manager's close box does, and the game ends.
+class QtWindowSystem::DestroyWatch : public QAbstractNativeEventFilter {
 public:
-    // Warms up after the window's first paint, unless the program has ended.
-    void watch(QWidget& window) {
-        if (!cancelled_) window.installEventFilter(this);
-    }
-    // The program has ended: nothing more is loaded.
-    void cancel() { cancelled_ = true; }
-    // Whether the faces have been loaded.
-    bool done() const { return done_; }
+    explicit DestroyWatch(const QtWindowSystem& windows) : windows_(windows) {}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+        const std::optional<WId> destroyed = destroyedWindow(type, message);
+        if (!destroyed) return false;
+        for (const auto& [form, window] : windows_.windows_) {
+            // After Qt has done with this event, and only if the window is still there.
+            if (window->internalWinId() == *destroyed)
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
 
 private:
-    void run(const QWidget* window);
-    void draw(const QFont& font);
-
-    std::set<QString> drawn_;
-    bool cancelled_ = false;
-    bool done_ = false;
+    const QtWindowSystem& windows_;
 };
 
-bool TextWarmUp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint || cancelled_) {
-        watched->removeEventFilter(this);
-        // Once this paint has gone to the screen: the event loop flushes it first.
-        QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
-        if (!cancelled_) QTimer::singleShot(0, this, [this, window] { run(window); });
-    }
-    return false;
-}
-
-void TextWarmUp::draw(const QFont& font) {
-    if (!drawn_.insert(font.key()).second) return;
-    // What any window may show: figures and letters. Shaping the text lays it out with
-    // HarfBuzz and puts its glyphs in the glyph cache.
-    static const QString sample =
-        QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz'!");
-    QImage image(64, QFontMetrics(font).height(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, sample);
-}
-
-void TextWarmUp::run(const QWidget* window) {
-    if (cancelled_) return;
-    if (!done_) {
-        sayMissingFaces();
-        // The default face and every face the layouts name, plain and bold: each is a file of
-        // its own.
-        for (const bool bold : {false, true}) {
-            QFont font = QApplication::font();
-            font.setBold(bold);
-            draw(font);
-            for (const auto& face : kFaces) {
-                font.setFamily(face.first);
-                draw(font);
-            }
-        }
-        done_ = true;
-    }
-    if (window == nullptr) return;
-    for (const QWidget* widget : window->findChildren<QWidget*>()) draw(widget->font());
-}
-
-QtWindowSystem::QtWindowSystem(std::function<void()> quit)
-    : quit_(std::move(quit)), textWarmUp_(std::make_unique<TextWarmUp>()) {}
-
-bool QtWindowSystem::textReady() const {
-    return textWarmUp_->done();
-}
+QtWindowSystem::QtWindowSystem(std::function<void()> quit) : quit_(std::move(quit)) {}
 
 QtWindowSystem::~QtWindowSystem() {
     for (auto& [form, window] : windows_) delete window;
@@ -222,10 +179,20 @@ QtWindowSystem::~QtWindowSystem() {
 
 void QtWindowSystem::attach(Form& form) {
     if (windows_.contains(&form)) return;
+    if (!destroyWatch_) {
+        destroyWatch_ = std::make_unique<DestroyWatch>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
+    }
+    // The missing faces are told as the first window with text is made: that window reads
+    // the font database anyway, and a first window without text (the splash) does not wait
+    // for it.
+    if (!facesTold_ && drawsText(form)) {
+        facesTold_ = true;
+        sayMissingFaces();
+    }
     auto* window = new FormWindow(form);
     windows_[&form] = window;
     window->bind();
-    textWarmUp_->watch(*window);
 }
 
 void QtWindowSystem::detach(Form& form) {
@@ -240,8 +207,6 @@ void QtWindowSystem::detach(Form& form) {
 }
 
 void QtWindowSystem::quit() {
-    // An ended program loads nothing more.
-    textWarmUp_->cancel();
     quit_();
 }
 
@@ -251,7 +216,7 @@ void QtWindowSystem::announce(std::string_view text) {
         if (window->isVisible() && (through == nullptr || window->isActiveWindow()))
             through = window;
     }
-    if (through != nullptr) accessible::announce(*through, toQString(std::string(text)));
+    if (through != nullptr) through->announce(text);
 }
 
 FormWindow* QtWindowSystem::windowFor(const Form& form) const {
@@ -303,7 +268,11 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == MsgBoxStyle::Information) box.setIconPixmap(toPixmap(information32_xpm));
+    if (style == MsgBoxStyle::Information) {
+        const Picture information{information32_xpm, nullptr, information32_2x_xpm,
+                                  information32_3x_xpm};
+        box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
+    }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

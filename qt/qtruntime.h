@@ -17,10 +17,7 @@ class Control;
 
 namespace qt {
 
-using namespace runtime;
-
 class FormWindow;
-class TextWarmUp;
 
 // The faces the layouts ask for, each with what stands in for it here, in order of preference.
 extern const std::vector<std::pair<QString, QStringList>> kFaces;
@@ -32,41 +29,42 @@ void setUpToolkit(QApplication& app);
 // beside it); returns the families they hold, none for a missing folder or a file that is no font.
 QStringList addFontsIn(const QString& folder);
 
-// Builds a FormWindow for each form that loads.
-class QtWindowSystem : public WindowSystem {
+// Builds a FormWindow for each form that loads. A window that another client of the X server
+// destroys is closed, as its close box closes it.
+class QtWindowSystem : public runtime::WindowSystem {
 public:
     // What ending the program does once every window is gone: by default, leave the event loop.
     explicit QtWindowSystem(std::function<void()> quit = [] { QCoreApplication::exit(0); });
     ~QtWindowSystem() override;
     QtWindowSystem(const QtWindowSystem&) = delete;
     QtWindowSystem& operator=(const QtWindowSystem&) = delete;
-    void attach(Form& form) override;
-    void detach(Form& form) override;
+    void attach(runtime::Form& form) override;
+    void detach(runtime::Form& form) override;
     void quit() override;
-    // Whether the text machinery has been loaded, while the first window waited.
-    bool textReady() const;
     // Through the active game window, or any one shown.
     void announce(std::string_view text) override;
 
     // The window of a loaded form and the widget of one of its controls, or nullptr.
-    FormWindow* windowFor(const Form& form) const;
-    QWidget* widgetFor(const Control& control) const;
+    FormWindow* windowFor(const runtime::Form& form) const;
+    QWidget* widgetFor(const runtime::Control& control) const;
 
 private:
+    class DestroyWatch;
     std::function<void()> quit_;
-    std::unordered_map<const Form*, FormWindow*> windows_;
-    std::unique_ptr<TextWarmUp> textWarmUp_;
+    std::unordered_map<const runtime::Form*, FormWindow*> windows_;
+    bool facesTold_ = false;
+    std::unique_ptr<DestroyWatch> destroyWatch_;
 };
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box
 // whose window another client of the X server destroys counts as answered: its OK.
-class QtMessageBox : public MessageBox {
+class QtMessageBox : public runtime::MessageBox {
 public:
     QtMessageBox();
     ~QtMessageBox() override;
     QtMessageBox(const QtMessageBox&) = delete;
     QtMessageBox& operator=(const QtMessageBox&) = delete;
-    void show(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
+    void show(std::string_view prompt, runtime::MsgBoxStyle style, std::string_view title) override;
 
 private:
     class DestroyWatch;
@@ -74,7 +72,7 @@ private:
 };
 
 // The primary screen, in twips.
-class QtScreen : public Screen {
+class QtScreen : public runtime::Screen {
 public:
     int width() const override;
     int height() const override;

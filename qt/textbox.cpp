@@ -1,6 +1,8 @@
 // The text box's widget: a QLineEdit that takes every change but the model's own for the
 // user's edit, keeps at most MaxLength characters as the model counts them, and keeps its own
 // undo history of the texts the model took.
+#include "qt/widgets.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,10 +15,11 @@
 #include <utility>
 
 #include "qt/convert.h"
-#include "qt/widgets.h"
 #include "runtime/input.h"
 
 namespace qt {
+
+using namespace runtime;
 
 namespace {
 

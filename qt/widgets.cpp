@@ -6,13 +6,18 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "qt/accessible.h"
 #include "qt/convert.h"
-#include "qt/formwindow.h"
 #include "runtime/geometry.h"
 #include "runtime/input.h"
 
 namespace qt {
+
+using namespace runtime;
+
+QEvent::Type CaptionChanged::kind() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 void setColor(QWidget& widget, QPalette::ColorRole role, QColor color) {
     QPalette palette = widget.palette();
@@ -32,10 +37,8 @@ void applyCommon(QWidget& widget, const Control& control, Property property) {
             widget.setGeometry(toQRect(placeInContainer(control)));
             break;
         case Property::Visible:
+            // The window that watches the widget hears of it from Qt: shown, or hidden.
             widget.setVisible(control.visible());
-            accessible::presenceChanged(widget, control.visible());
-            // The focused control may have hidden itself, or the one to take it come back.
-            if (auto* window = dynamic_cast<FormWindow*>(widget.window())) window->keepFocus();
             break;
         case Property::Enabled:
             widget.setEnabled(control.enabled());

@@ -31,10 +31,13 @@ bool store(T& field, T value) {
 }
 
 // A picture as compiled-in XPM data: the large image is the one shown, the small one serves
-// where a window system asks for a small icon.
+// where a window system asks for a small icon. The large one also comes drawn for screens of
+// two and three device pixels to the layout's pixel, at twice and three times its size.
 struct Picture {
     const char* const* large = nullptr;
     const char* const* small = nullptr;
+    const char* const* large2x = nullptr;
+    const char* const* large3x = nullptr;
     explicit operator bool() const { return large != nullptr; }
     bool operator==(const Picture&) const = default;
 };

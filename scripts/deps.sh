@@ -50,6 +50,8 @@ PACKAGE_CHECK_PACKAGES=(libgtest-dev qt6-base-private-dev python3 desktop-file-u
 TEST_PACKAGES=(libgtest-dev python3 xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
                qt6-base-private-dev dbus-daemon at-spi2-core python3-pyatspi
                openbox weston qt6-wayland)
+# A clipboard another program owns, for a name pasted into the game.
+TEST_PACKAGES+=(xclip)
 # The match heard through a real screen reader: Orca, with speech-dispatcher speaking through
 # espeak-ng into libao (whose null driver stands in for a sound card).
 TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
@@ -64,8 +66,9 @@ TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" lintian 
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
-# What the benchmark adds: an X client library with XTest, and callgrind.
-BENCH_PACKAGES=(libxcb1-dev libxcb-xtest0-dev valgrind)
+# What the bench adds (scripts/bench, and its smoke run in the tests): callgrind, and an X
+# client library for Python that reads map events and pixels and gives XTest input.
+BENCH_PACKAGES=(valgrind python3-xlib)
 # What the Windows build adds (scripts/windows): the MinGW-w64 compilers with POSIX threads,
 # Ninja for Qt's build, GoogleTest's sources, Wine to run the tests and the installed program,
 # NSIS for the installer, zip, and the X tools its end-to-end match uses.

@@ -1,36 +1,42 @@
 #!/usr/bin/env python3
 """Checks VelMora's pictures under assets/.
 
-For every XPM file: it has the C++ form
-    static const char *const NAME_xpm[] = { "W H C 1", ... };
-declares its expected size, has exactly that many rows of that width,
-lists at most 16 colours plus None, uses only the 16 VGA colours, and uses
-only characters it defines.  The dart's point is the black pixel (1,1),
-with (0,0) transparent.  The 16 and 32 pixel PNG icons carry the same
-pixels as the target XPMs (checked with ImageMagick's `convert`, when it
-is there), and a C++ file that includes every XPM compiles with
+For every XPM file: it reads as our XPM (see xpm.py) under its own name,
+has the size it is drawn at, and uses at most the 16 VGA colours and None.
+The pictures drawn for denser screens are their 1x picture's size times
+their density, in the same colours, and not that picture with each pixel
+repeated: their edges fall between any two device pixels.  The dart's
+point is the black pixel (1,1) at 1x, and lies in the same place at every
+density, with the corner beyond it transparent.  The PNG icons are the
+sizes a desktop asks for, the 16, 32 and 64 pixel ones with the very pixels
+of the target's pictures, and the Windows icon holds the PNGs of its sizes,
+pixel for pixel (both checked with ImageMagick's `convert`, when it is
+there).  A C++ file that includes every XPM compiles with
 `g++ -Wall -Werror` (when g++ is there).
 
-Usage:  python3 assets/tools/check_pictures.py     exits 1 on any failure
+Usage:  python3 assets/tools/check_pictures.py [FOLDER]
+        checks FOLDER, assets/ by default; exits 1 on any failure
 """
 
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
-ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import xpm
+
 VGA = {"#000000", "#800000", "#008000", "#808000", "#000080", "#800080",
        "#008080", "#C0C0C0", "#808080", "#FF0000", "#00FF00", "#FFFF00",
        "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF"}
-PICTURES = {  # name: (width, height)
-    "target32": (32, 32), "target16": (16, 16),
-    "spanner32": (32, 32), "spanner16": (16, 16),
-    "dart32": (32, 32), "dart16": (16, 16),
-    "kivra_logo": (431, 216),
+SHOWN = {  # the pictures the program shows, each at 1x, 2x and 3x: (width, height) at 1x
+    "target32": (32, 32), "spanner32": (32, 32), "dart32": (32, 32),
+    "information32": (32, 32), "kivra_logo": (431, 216),
 }
+SMALL = {"target16": (16, 16), "spanner16": (16, 16), "dart16": (16, 16)}
+DENSITIES = (1, 2, 3)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+WINDOWS_ICON_SIZES = (16, 24, 32, 48, 256)
 
 failures = []
 
@@ -40,51 +46,84 @@ def fail(msg):
     print("FAIL:", msg)
 
 
-def read_xpm(name):
-    path = os.path.join(ASSETS, name + ".xpm")
-    text = open(path).read()
-    head = "static const char *const %s_xpm[] = {" % name
-    if head not in text:
-        fail("%s: does not declare '%s'" % (name, head))
-    if not text.rstrip().endswith("};"):
-        fail("%s: does not end with '};'" % name)
-    strings = re.findall(r'"([^"]*)"', text[text.find(head):])
-    w, h, ncol, cpp = (int(v) for v in strings[0].split())
-    want = PICTURES[name]
-    if (w, h) != want:
-        fail("%s: declares %dx%d, expected %dx%d" % (name, w, h, *want))
-    if cpp != 1:
-        fail("%s: %d characters a pixel, expected 1" % (name, cpp))
-    if ncol > 17:
-        fail("%s: %d colours" % (name, ncol))
-    colours = {}
-    for line in strings[1:1 + ncol]:
-        ch, c, value = line[0], line[2], line[4:]
-        if line[1] != " " or c != "c":
-            fail("%s: odd colour line %r" % (name, line))
-        colours[ch] = value
-    solid = [v.upper() for v in colours.values() if v != "None"]
-    if len(solid) > 16 or len(set(solid)) != len(solid):
-        fail("%s: %d solid colours (repeats?)" % (name, len(solid)))
-    for v in solid:
-        if v not in VGA:
-            fail("%s: colour %s is not in the VGA palette" % (name, v))
-    rows = strings[1 + ncol:]
-    if len(rows) != h:
-        fail("%s: %d rows, expected %d" % (name, len(rows), h))
-    for i, row in enumerate(rows):
-        if len(row) != w:
-            fail("%s: row %d is %d wide" % (name, i, len(row)))
-        for ch in row:
-            if ch not in colours:
-                fail("%s: row %d uses undefined %r" % (name, i, ch))
-                break
-    return colours, rows
+def density_name(name, k):
+    return name if k == 1 else "%s_%dx" % (name, k)
+
+
+def expected_sizes():
+    sizes = dict(SMALL)
+    for name, (w, h) in SHOWN.items():
+        for k in DENSITIES:
+            sizes[density_name(name, k)] = (w * k, h * k)
+    return sizes
+
+
+def read(folder, name, size):
+    try:
+        picture = xpm.read(os.path.join(folder, name + ".xpm"))
+    except (OSError, xpm.XpmError) as e:
+        fail(str(e))
+        return None
+    if picture.name != name:
+        fail("%s: declares %s_xpm" % (name, picture.name))
+    if (picture.width, picture.height) != size:
+        fail("%s: is %dx%d, expected %dx%d" % (name, picture.width, picture.height, *size))
+    solid = [c for c in picture.colours.values() if c is not None]
+    if len(set(solid)) != len(solid):
+        fail("%s: a colour is defined twice" % name)
+    for c in solid:
+        if c not in VGA:
+            fail("%s: colour %s is not in the VGA palette" % (name, c))
+    return picture
+
+
+def repeats_pixels(rows, k):
+    """Whether every k x k block of device pixels (one pixel of the 1x picture) is one colour."""
+    for y in range(0, len(rows), k):
+        for x in range(0, len(rows[0]), k):
+            first = rows[y][x]
+            if any(rows[y + j][x + i] != first for j in range(k) for i in range(k)):
+                return False
+    return True
+
+
+def check_densities(pictures):
+    for name in SHOWN:
+        base = pictures.get(name)
+        for k in DENSITIES[1:]:
+            dense = pictures.get(density_name(name, k))
+            if base is None or dense is None:
+                continue
+            label = density_name(name, k)
+            if dense.used_colours() != base.used_colours():
+                fail("%s: colours %s, at 1x %s" % (label, sorted(map(str, dense.used_colours())),
+                                                   sorted(map(str, base.used_colours()))))
+            if repeats_pixels(dense.rgb(), k):
+                fail("%s: is the 1x picture with each pixel repeated, not drawn at %dx"
+                     % (label, k))
+
+
+def check_dart(pictures):
+    """The program puts pixel (1,1) of the 1x dart on the bull: at k, the device pixels of that
+    pixel hold the point, and every pixel nearer the corner than it is transparent."""
+    for name, k in [("dart16", 1)] + [(density_name("dart32", k), k) for k in DENSITIES]:
+        dart = pictures.get(name)
+        if dart is None:
+            continue
+        rgb = dart.rgb()
+        point = [(x, y) for y in range(k, 2 * k) for x in range(k, 2 * k)
+                 if rgb[y][x] == (0, 0, 0)]
+        if not point:
+            fail("%s: no black point in the device pixels of pixel (1,1)" % name)
+        nearer = [(x, y) for y in range(2 * k) for x in range(2 * k)
+                  if x + y < min(px + py for px, py in point or [(k, k)])
+                  and rgb[y][x] is not None]
+        if nearer or rgb[0][0] is not None:
+            fail("%s: pixels %s lie beyond the point" % (name, nearer or [(0, 0)]))
 
 
 def pixels(path):
-    """RGBA bytes of a picture, through ImageMagick; transparent pixels all
-    read as zero."""
+    """RGBA bytes of a picture, through ImageMagick; transparent pixels all read as zero."""
     raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"],
                          check=True, capture_output=True).stdout
     out = bytearray()
@@ -94,72 +133,83 @@ def pixels(path):
     return bytes(out)
 
 
-def main():
-    xpms = {}
-    for name in PICTURES:
-        colours, rows = read_xpm(name)
-        xpms[name] = (colours, rows)
-        used = {ch for row in rows for ch in row}
-        print("%-11s %dx%d  %d colours%s" % (
-            name, len(rows[0]), len(rows),
-            len([c for c in used if colours[c] != "None"]),
-            " + None" if any(colours[c] == "None" for c in used) else ""))
+def icon_path(folder, n):
+    return os.path.join(folder, "icons", "%dx%d" % (n, n), "velmora.png")
 
-    for name in ("dart32", "dart16"):
-        colours, rows = xpms[name]
-        if colours.get(rows[1][1], "").upper() != "#000000":
-            fail("%s: pixel (1,1) is not black" % name)
-        if colours.get(rows[0][0]) != "None":
-            fail("%s: pixel (0,0) is not transparent" % name)
-    for name in ("target32", "target16", "spanner32", "spanner16",
-                 "dart32", "dart16"):
-        colours, rows = xpms[name]
-        for x, y in ((0, 0), (len(rows) - 1, 0), (0, len(rows) - 1)):
-            if name.startswith("target") and colours[rows[y][x]] != "None":
-                fail("%s: corner (%d,%d) is not transparent" % (name, x, y))
 
-    for n in (16, 32, 48):
-        if not os.path.exists(os.path.join(ASSETS, "icons", "%dx%d" % (n, n),
-                                           "velmora.png")):
-            fail("icons/%dx%d/velmora.png is missing" % (n, n))
-    if not os.path.exists(os.path.join(ASSETS, "velmora.svg")):
-        fail("velmora.svg is missing")
+def check_icons(folder):
+    missing = [path for path in [icon_path(folder, n) for n in ICON_SIZES] +
+               [os.path.join(folder, "velmora.svg"), os.path.join(folder, "velmora.ico")]
+               if not os.path.exists(path)]
+    for path in missing:
+        fail("%s is missing" % os.path.relpath(path, folder))
+    if missing or not shutil.which("convert"):
+        return
+    for n in ICON_SIZES:
+        size = subprocess.run(["identify", "-format", "%wx%h", icon_path(folder, n)],
+                              check=True, capture_output=True, text=True).stdout
+        if size != "%dx%d" % (n, n):
+            fail("icons/%dx%d/velmora.png is %s" % (n, n, size))
+    for n, picture in ((16, "target16"), (32, "target32"), (64, "target32_2x")):
+        if pixels(icon_path(folder, n)) != pixels(os.path.join(folder, picture + ".xpm")):
+            fail("icons/%dx%d/velmora.png differs from %s.xpm" % (n, n, picture))
+    ico = os.path.join(folder, "velmora.ico")
+    sizes = subprocess.run(["identify", "-format", "%w ", ico],
+                           check=True, capture_output=True, text=True).stdout.split()
+    if sizes != [str(n) for n in WINDOWS_ICON_SIZES]:
+        fail("velmora.ico holds sizes %s, expected %s" % (sizes, list(WINDOWS_ICON_SIZES)))
+        return
+    for i, n in enumerate(WINDOWS_ICON_SIZES):
+        if pixels("%s[%d]" % (ico, i)) != pixels(icon_path(folder, n)):
+            fail("velmora.ico's %d-pixel image differs from icons/%dx%d/velmora.png" % (n, n, n))
 
-    if shutil.which("convert"):
-        for n in (16, 32):
-            png = os.path.join(ASSETS, "icons", "%dx%d" % (n, n),
-                               "velmora.png")
-            xpm = os.path.join(ASSETS, "target%d.xpm" % n)
-            if pixels(png) != pixels(xpm):
-                fail("icons/%dx%d/velmora.png differs from target%d.xpm"
-                     % (n, n, n))
-        size = subprocess.run(
-            ["identify", "-format", "%wx%h",
-             os.path.join(ASSETS, "icons", "48x48", "velmora.png")],
-            check=True, capture_output=True, text=True).stdout
-        if size != "48x48":
-            fail("icons/48x48/velmora.png is %s" % size)
 
-    if shutil.which("g++"):
-        with tempfile.TemporaryDirectory() as tmp:
-            src = os.path.join(tmp, "all_pictures.cpp")
-            with open(src, "w") as f:
-                for name in PICTURES:
-                    f.write('#include "%s.xpm"\n' % name)
-                f.write("int main() {\n    return 0")
-                for name in PICTURES:
-                    f.write("\n        + %s_xpm[0][0]" % name)
-                f.write(";\n}\n")
-            r = subprocess.run(["g++", "-std=c++20", "-fsyntax-only",
-                                "-Wall", "-Wextra", "-Werror",
-                                "-I", ASSETS, src],
-                               capture_output=True, text=True)
-            if r.returncode != 0:
-                fail("g++ rejects the XPM files:\n" + r.stderr)
+def check_compiles(folder, names):
+    if not shutil.which("g++"):
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "all_pictures.cpp")
+        with open(src, "w") as f:
+            for name in names:
+                f.write('#include "%s.xpm"\n' % name)
+            f.write("int main() {\n    return 0")
+            for name in names:
+                f.write("\n        + %s_xpm[0][0]" % name)
+            f.write(";\n}\n")
+        r = subprocess.run(["g++", "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                            "-I", folder, src], capture_output=True, text=True)
+        if r.returncode != 0:
+            fail("g++ rejects the XPM files:\n" + r.stderr)
 
+
+def main(argv):
+    folder = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))
+    pictures = {}
+    for name, size in expected_sizes().items():
+        picture = read(folder, name, size)
+        if picture is None:
+            continue
+        pictures[name] = picture
+        used = picture.used_colours()
+        print("%-19s %dx%d  %d colours%s" % (
+            name, picture.width, picture.height, len([c for c in used if c is not None]),
+            " + None" if None in used else ""))
+    for name in ("target32", "target16"):
+        picture = pictures.get(name)
+        if picture is not None:
+            rows = picture.rgb()
+            n = picture.width
+            for x, y in ((0, 0), (n - 1, 0), (0, n - 1), (n - 1, n - 1)):
+                if rows[y][x] is not None:
+                    fail("%s: corner (%d,%d) is not transparent" % (name, x, y))
+    check_densities(pictures)
+    check_dart(pictures)
+    check_icons(folder)
+    check_compiles(folder, sorted(pictures))
     print("OK" if not failures else "%d failure(s)" % len(failures))
     return 1 if failures else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

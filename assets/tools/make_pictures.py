@@ -3,15 +3,17 @@
 
 Every picture is computed here from simple geometry (distances, lines and
 polygons) in the classic 16-colour VGA palette, then written as an XPM file
-that is also valid C++ source:
+that is also valid C++ source (see xpm.py).  The pictures the program shows
+are drawn for screens of one, two and three device pixels to the layout's
+pixel from the same geometry: NAME.xpm, NAME_2x.xpm and NAME_3x.xpm.
 
-    static const char *const NAME_xpm[] = { "W H C 1", ... };
+The desktop icons (PNG, and the scalable SVG) are drawn from the target's
+geometry too, and ImageMagick (`convert`) writes the Windows icon from
+them; it also renders the splash logo's lettering from a font installed on
+the machine, which is then composed here.
 
-The desktop icons (PNG) are written from the very same pixels, and the
-splash logo's lettering is rendered with ImageMagick (`convert`) from a
-font installed on the machine, then composed here.
-
-Usage:  python3 assets/tools/make_pictures.py      (from anywhere)
+Usage:  python3 assets/tools/make_pictures.py [FOLDER]
+        writes into FOLDER, assets/ by default (from anywhere)
 Needs:  python3 (standard library only); ImageMagick `convert` and
         fonts-liberation for the logo's lettering.
 """
@@ -24,7 +26,12 @@ import sys
 import tempfile
 import zlib
 
+import xpm
+
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GENERATOR = "assets/tools/make_pictures.py"
+# The densities the program's pictures are drawn for, in device pixels to the layout's pixel.
+DENSITIES = (1, 2, 3)
 
 # ---------------------------------------------------------------------------
 # Palette: the 16 VGA colours, each with the character used for it in XPM.
@@ -64,21 +71,8 @@ def blank(w, h, key=NONE):
 # Writers
 # ---------------------------------------------------------------------------
 def write_xpm(path, name, img):
-    h, w = len(img), len(img[0])
-    used = {k for row in img for k in row}
-    keys = [k for k in ORDER if k in used]
-    lines = ["/* XPM */",
-             "/* VelMora picture, drawn by assets/tools/make_pictures.py */",
-             "static const char *const %s_xpm[] = {" % name,
-             '"%d %d %d 1",' % (w, h, len(keys))]
-    for k in keys:
-        lines.append('"%s c %s",' % (k, "None" if k == NONE else RGB[k]))
-    for i, row in enumerate(img):
-        lines.append('"%s"%s' % ("".join(row), "," if i < h - 1 else ""))
-    lines.append("};")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+    colours = {k: None if k == NONE else RGB[k] for k in ORDER}
+    xpm.write(path, name, img, colours, GENERATOR)
 
 
 def write_png(path, img):
@@ -132,13 +126,15 @@ def sample(w, h, fn, n=4):
     return img
 
 
-def outline(img, protect=(), diagonal=False):
-    """Turns every transparent pixel that touches the figure into black."""
+def outline(img, protect=(), k=1):
+    """Turns every transparent pixel that touches the figure into black: at
+    1x the four neighbours of a pixel, at a density k those within k pixels,
+    so that the outline is one pixel of the 1x picture wide at every
+    density."""
     h, w = len(img), len(img[0])
     out = [row[:] for row in img]
-    nb = [(1, 0), (-1, 0), (0, 1), (0, -1)]
-    if diagonal:
-        nb += [(1, 1), (1, -1), (-1, 1), (-1, -1)]
+    nb = [(dx, dy) for dy in range(-k, k + 1) for dx in range(-k, k + 1)
+          if 0 < dx * dx + dy * dy <= k * k]
     for y in range(h):
         for x in range(w):
             if img[y][x] != NONE:
@@ -163,8 +159,11 @@ def seg_dist(px, py, ax, ay, bx, by):
 # Target: yellow, red, yellow rings and a red centre, black outlines.
 # ---------------------------------------------------------------------------
 # Each band is (outer radius, colour), from the outside inwards, measured
-# from the picture's centre to a pixel's centre.  The edges sit a little
-# inside the half-pixel steps so that no ring grows a one-pixel spike.
+# from the picture's centre to a pixel's centre.  The edges are the
+# scalable icon's circles (SVG_DISCS below), set a little inside the
+# half-pixel steps so that no ring grows a one-pixel spike; the denser
+# pictures and the large icons are the 32-pixel bands scaled.  At 48 pixels
+# every outline is one pixel wide.
 TARGET_BANDS = {
     32: [(16.0, BLACK), (14.9, YELLOW), (11.4, BLACK), (10.4, RED),
          (7.4, BLACK), (6.4, YELLOW), (3.95, BLACK), (3.0, RED)],
@@ -186,12 +185,30 @@ TARGET16_QUARTER = [
 ]
 
 
-def target(size):
+def target(size, k=1):
+    """The target of `size` pixels at 1x, drawn k times as dense."""
     if size == 16:
+        assert k == 1
         q = TARGET16_QUARTER
         top = [row + row[::-1] for row in q]
         return [list(r) for r in top + top[::-1]]
-    bands = TARGET_BANDS[size]
+    return discs(size * k, [(r * k, key) for r, key in TARGET_BANDS[size]])
+
+
+def small_target(size):
+    """A target for the icon sizes between 16 and 32: the scalable icon's
+    circles scaled, each black outline one pixel wide."""
+    s = size / 32.0
+    bands = []
+    for i in range(0, len(SVG_DISCS), 2):
+        outer = SVG_DISCS[i][0] * s - (0 if i == 0 else 0.1)
+        bands += [(outer, BLACK), (outer - 1.0, SVG_DISCS[i + 1][1])]
+    return discs(size, bands)
+
+
+def discs(size, bands):
+    """Bands of (outer radius, colour) around the picture's centre, from the
+    outside inwards, each pixel coloured by where its centre lies."""
     c = size / 2.0
     img = blank(size, size)
     for y in range(size):
@@ -212,6 +229,8 @@ def target(size):
 # coordinates a = x + y (along the dart, from the point) and b = x - y
 # (across it): every pixel with the same a lies on one line square to the
 # dart, so the barrel's rings and the shaft come out clean at 45 degrees.
+# The parts are given in whole steps of a and b at 1x; a denser picture
+# takes steps of 1/k, each part reaching halfway to the next 1x step.
 DART = {
     32: dict(needle=(2, 11), barrel=(12, 31), barrel_hw=2,
              barrel_taper={12: 1},
@@ -240,14 +259,25 @@ def point_in_poly(px, py, poly):
     return inside
 
 
-def dart(size):
+def dart(size, k=1):
+    """The dart of `size` pixels at 1x, drawn k times as dense; its point is
+    in pixel (1, 1) of the 1x picture, which the program puts on the bull."""
     p = DART[size]
-    img = blank(size, size)
+    n = size * k
+    img = blank(n, n)
     needle = set()
-    for y in range(size):
-        for x in range(size):
-            a, b = x + y, x - y
-            px, py = x + 0.5, y + 0.5
+
+    def along(part, a):
+        return part[0] - 0.5 <= a < part[1] + 0.5
+
+    def across(half_width, b):
+        return abs(b) <= half_width + 0.5
+
+    for y in range(n):
+        for x in range(n):
+            # a and b of the pixel's centre, in steps of the 1x picture
+            a, b = (x + y + 1) / k - 1, (x - y) / k
+            px, py = (x + 0.5) / k, (y + 0.5) / k
             # flights: the upper wing (b > 0) and its mirror image
             wing = p["wing"]
             if b > 0 and point_in_poly(px, py, wing) or \
@@ -256,21 +286,25 @@ def dart(size):
                 tip = max(q[0] - q[1] for q in wing)
                 inner = abs(b) <= p["wing_split"] * tip
                 img[y][x] = p.get("wing_inner", WHITE) if inner else YELLOW
-            if p["needle"][0] <= a <= p["needle"][1] and b == 0:
+            if along(p["needle"], a) and across(0, b):
                 img[y][x] = BLACK
                 needle.add((x, y))
-            elif p["barrel"][0] <= a <= p["barrel"][1]:
-                hw = p["barrel_taper"].get(a, p["barrel_hw"])
-                if abs(b) <= hw:
-                    black = any(r0 <= a <= r1 for r0, r1 in p["rings"])
+            elif along(p["barrel"], a):
+                hw = p["barrel_taper"].get(math.floor(a + 0.5), p["barrel_hw"])
+                if across(hw, b):
+                    black = any(along(ring, a) for ring in p["rings"])
                     img[y][x] = BLACK if black else WHITE
-            elif p["shaft"][0] <= a <= p["shaft"][1] and abs(b) <= p["shaft_hw"]:
+            elif along(p["shaft"], a) and across(p["shaft_hw"], b):
                 img[y][x] = RED
-            elif p["spine"][0] <= a <= p["spine"][1] and b == 0:
+            elif along(p["spine"], a) and across(0, b):
                 img[y][x] = p.get("spine_colour", BLACK)
-    img = outline(img, protect=needle)
-    img[0][0] = img[0][1] = img[1][0] = NONE   # nothing beyond the point
-    assert img[1][1] == BLACK and img[0][0] == NONE
+    img = outline(img, protect=needle, k=k)
+    # nothing beyond the point
+    for y in range(n):
+        for x in range(n):
+            if (x + y + 1) / k - 1 < p["needle"][0] - 0.5:
+                img[y][x] = NONE
+    assert img[k + k // 2][k + k // 2] == BLACK and img[0][0] == NONE
     return img
 
 
@@ -308,8 +342,10 @@ def small_spanner():
     return outline(img)
 
 
-def spanner(size):
+def spanner(size, k=1):
+    """The spanner of `size` pixels at 1x, drawn k times as dense."""
     if size == 16:
+        assert k == 1
         return small_spanner()
     p = SPANNER[size]
     r2 = math.sqrt(2.0)
@@ -347,8 +383,8 @@ def spanner(size):
             return WHITE
         return RED
 
-    img = sample(size, size, fn)
-    img = outline(img)
+    img = sample(size * k, size * k, lambda x, y: fn(x / k, y / k))
+    img = outline(img, k=k)
     return img
 
 
@@ -384,21 +420,29 @@ def text_mask(text, pointsize, font=FONT):
     return [[px[y * w + x] >= 128 for x in range(w)] for y in range(h)]
 
 
-def grow(mask, rad):
-    """The mask widened by a disc of radius rad."""
+def grow(mask, rad, k=1):
+    """The mask widened by a disc of radius rad (in pixels of the 1x
+    picture, at a density k): every pixel within that reach of the mask."""
     h, w = len(mask), len(mask[0])
-    offs = [(dx, dy) for dy in range(-rad, rad + 1)
-            for dx in range(-rad, rad + 1)
-            if dx * dx + dy * dy <= rad * rad + rad]
-    out = [[False] * w for _ in range(h)]
-    for y in range(h):
-        for x in range(w):
-            if mask[y][x]:
-                for dx, dy in offs:
-                    xx, yy = x + dx, y + dy
-                    if 0 <= xx < w and 0 <= yy < h:
-                        out[yy][xx] = True
-    return out
+    reach2 = (rad * rad + rad) * k * k
+    reach = math.isqrt(reach2)
+    # each row as the bits of an integer, widened along the row by as far as
+    # the disc reaches at that distance above or below
+    rows = [int("".join("1" if on else "0" for on in reversed(row)), 2)
+            for row in mask]
+    out = [0] * h
+    for dy in range(-reach, reach + 1):
+        dx = math.isqrt(reach2 - dy * dy)
+        for y in range(max(0, dy), min(h, h + dy)):
+            r = rows[y - dy]
+            if r:
+                wide = r
+                for i in range(1, dx + 1):
+                    wide |= (r << i) | (r >> i)
+                out[y] |= wide
+    full = (1 << w) - 1
+    return [[bool((out[y] & full) >> x & 1) for x in range(w)]
+            for y in range(h)]
 
 
 def paint(img, mask, key):
@@ -447,33 +491,49 @@ def logo_dart(W, H, tx, ty, scale):
     return fig
 
 
-def logo():
-    W, H = 431, 216
+LOGO_W, LOGO_H = 431, 216
+# the space for the name, right of the emblem, at 1x
+NAME_LEFT, NAME_RIGHT = 192, LOGO_W - 16
+
+
+def lettering_size():
+    """The largest point size at which the name's lettering fits its space,
+    10 pixels to spare, at 1x."""
+    size = 120
+    while len(text_mask("Kivra", size)[0]) > NAME_RIGHT - NAME_LEFT - 10:
+        size -= 2
+    return size
+
+
+def logo(k=1, size=None):
+    """The splash logo, drawn k times as dense; `size` is the lettering's
+    point size at 1x (found when not given)."""
+    W, H = LOGO_W * k, LOGO_H * k
     img = blank(W, H, NAVY)
 
     # a double frame: teal outside, blue inside
     for y in range(H):
         for x in range(W):
             e = min(x, y, W - 1 - x, H - 1 - y)
-            if e in (4, 5):
+            if 4 * k <= e < 6 * k:
                 img[y][x] = TEAL
-            elif e == 8:
+            elif 8 * k <= e < 9 * k:
                 img[y][x] = BLUE
 
     # the emblem: a target of yellow and red rings ...
-    cx, cy, R = 96.0, 100.0, 80.0
+    cx, cy, R = 96.0 * k, 100.0 * k, 80.0 * k
     bands = [(1.00, BLACK), (0.965, YELLOW), (0.78, BLACK), (0.745, RED),
              (0.56, BLACK), (0.525, YELLOW), (0.34, BLACK), (0.305, RED)]
     for y in range(H):
         for x in range(W):
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / R
-            for r, k in bands:
+            for r, key in bands:
                 if d <= r:
-                    img[y][x] = k
+                    img[y][x] = key
     # ... with a dart in its centre, flights out to the lower right
-    fig = logo_dart(W, H, cx, cy, 1.04)
-    ink = [[k is not None for k in row] for row in fig]
-    paint(img, grow(ink, 2), BLACK)
+    fig = logo_dart(W, H, cx, cy, 1.04 * k)
+    ink = [[key is not None for key in row] for row in fig]
+    paint(img, grow(ink, 2, k), BLACK)
     for y in range(H):
         for x in range(W):
             if fig[y][x] is not None:
@@ -481,37 +541,68 @@ def logo():
 
     # the name, "Kivra": yellow letters outlined in black over a dark red
     # drop shadow, centred in the space right of the emblem
-    left, right = 192, W - 16
-    size = 120
-    while True:            # the largest lettering that fits
-        text = text_mask("Kivra", size)
-        th, tw = len(text), len(text[0])
-        if tw <= right - left - 10:
-            break
-        size -= 2
-    x0 = left + (right - left - tw) // 2 - 3
-    y0 = 96 - th // 2
+    left, right = NAME_LEFT * k, NAME_RIGHT * k
+    if size is None:
+        size = lettering_size()
+    text = text_mask("Kivra", size * k)
+    th, tw = len(text), len(text[0])
+    x0 = left + (right - left - tw) // 2 - 3 * k
+    y0 = 96 * k - th // 2
     ink = [[False] * W for _ in range(H)]
     for y in range(th):
         for x in range(tw):
             if text[y][x]:
                 ink[y0 + y][x0 + x] = True
-    sh = 5
+    sh = 5 * k
     shadow = [[False] * W for _ in range(H)]
     for y in range(H - sh):
         for x in range(W - sh):
             shadow[y + sh][x + sh] = ink[y][x]
-    paint(img, grow(shadow, 2), BLACK)
+    paint(img, grow(shadow, 2, k), BLACK)
     paint(img, shadow, DKRED)
-    paint(img, grow(ink, 2), BLACK)
+    paint(img, grow(ink, 2, k), BLACK)
     paint(img, ink, YELLOW)
 
-    # a red rule under the name
-    ry = y0 + th + 16
-    for y in range(ry, ry + 6):
-        for x in range(x0 + 2, x0 + tw - 2):
-            edge = y in (ry, ry + 5) or x in (x0 + 2, x0 + tw - 3)
+    # a red rule under the name, outlined in black
+    ry = y0 + th + 16 * k
+    for y in range(ry, ry + 6 * k):
+        for x in range(x0 + 2 * k, x0 + tw - 2 * k):
+            edge = not (ry + k <= y < ry + 5 * k and
+                        x0 + 3 * k <= x < x0 + tw - 3 * k)
             img[y][x] = BLACK if edge else RED
+    return img
+
+
+# ---------------------------------------------------------------------------
+# The message boxes' information sign: a white "i" on a blue disc outlined
+# in black, transparent outside.
+# ---------------------------------------------------------------------------
+def information(k=1):
+    size, centre, radius = 32, 15.5, 15.5
+    img = blank(size * k, size * k)
+
+    def within(v, lo, hi):          # v in the whole pixels lo..hi at 1x
+        return lo - 0.5 <= v < hi + 0.5
+
+    for yy in range(size * k):
+        for xx in range(size * k):
+            # the pixel's centre, in pixels of the 1x picture counted from
+            # the centre of its pixel 0
+            x, y = (xx + 0.5) / k - 0.5, (yy + 0.5) / k - 0.5
+            d = math.hypot(x - centre, y - centre)
+            if d > radius:
+                continue
+            if d > radius - 1.3:
+                key = BLACK
+            # the dot of the "i", then its stem with a foot and a serif
+            elif math.hypot(x - 15.5, y - 8.5) <= 2.3 or \
+                    within(x, 13, 18) and within(y, 13, 24) or \
+                    within(x, 12, 19) and within(y, 23, 24) or \
+                    within(x, 12, 13) and within(y, 13, 13):
+                key = WHITE
+            else:
+                key = BLUE
+            img[yy][xx] = key
     return img
 
 
@@ -537,22 +628,60 @@ def write_svg(path):
 
 
 # ---------------------------------------------------------------------------
-def main():
+# The desktop icons: the target at every size a desktop asks for, and the
+# Windows icon, which ImageMagick writes from some of them.
+# ---------------------------------------------------------------------------
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+WINDOWS_ICON_SIZES = (16, 24, 32, 48, 256)
+
+
+def icon(size):
+    if size in (16, 32, 48):
+        return target(size)
+    if size < 32:
+        return small_target(size)
+    assert size % 32 == 0
+    return target(32, size // 32)
+
+
+def icon_path(folder, size):
+    return os.path.join(folder, "icons", "%dx%d" % (size, size), "velmora.png")
+
+
+def write_ico(path, pngs):
+    """The Windows icon, one image for each PNG: ImageMagick keeps each
+    one's transparency, and stores the 256-pixel one as a PNG, as Windows
+    reads it."""
+    subprocess.run(["convert", *pngs, "+set", "date:create",
+                    "+set", "date:modify", "-define",
+                    "png:exclude-chunks=date,time", path], check=True)
+
+
+# ---------------------------------------------------------------------------
+def main(argv):
+    folder = argv[1] if len(argv) > 1 else ASSETS
     out = {}
     for n in (16, 32):
         out["target%d" % n] = target(n)
         out["spanner%d" % n] = spanner(n)
         out["dart%d" % n] = dart(n)
-    out["kivra_logo"] = logo()
+    lettering = lettering_size()
+    for k in DENSITIES:
+        suffix = "" if k == 1 else "_%dx" % k
+        out["target32" + suffix] = target(32, k)
+        out["spanner32" + suffix] = spanner(32, k)
+        out["dart32" + suffix] = dart(32, k)
+        out["information32" + suffix] = information(k)
+        out["kivra_logo" + suffix] = logo(k, lettering)
     for name, img in out.items():
-        write_xpm(os.path.join(ASSETS, name + ".xpm"), name, img)
-    write_svg(os.path.join(ASSETS, "velmora.svg"))
-    for n in (16, 32, 48):
-        img = out["target%d" % n] if n != 48 else target(48)
-        write_png(os.path.join(ASSETS, "icons", "%dx%d" % (n, n),
-                               "velmora.png"), img)
+        write_xpm(os.path.join(folder, name + ".xpm"), name, img)
+    write_svg(os.path.join(folder, "velmora.svg"))
+    for n in ICON_SIZES:
+        write_png(icon_path(folder, n), icon(n))
+    write_ico(os.path.join(folder, "velmora.ico"),
+              [icon_path(folder, n) for n in WINDOWS_ICON_SIZES])
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

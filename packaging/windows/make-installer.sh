@@ -22,10 +22,11 @@ windows() { sed 's,/,\\,g' <<<"$1"; }
     done
 } >"$scratch/files.nsh"
 
-python3 "$here/make_ico.py" "$scratch/velmora.ico" "$here/../../assets/target32.xpm" "$here/../../assets/target16.xpm"
+# The program's own icon, drawn with the other pictures.
+icon=$(cd "$here/../../assets" && pwd)/velmora.ico
 size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -NOCD \
-    -DSTAGE="$stage" -DICON="$scratch/velmora.ico" -DFILES="$scratch/files.nsh" \
+    -DSTAGE="$stage" -DICON="$icon" -DFILES="$scratch/files.nsh" \
     -DVERSION="$version" -DVERSION_MAJOR="$major" -DVERSION_MINOR="$minor" \
     -DDISPLAY_VERSION="$(printf '%d.%02d.%04d' "$major" "$minor" "$tweak")" \
     -DDESCRIPTION="$description" -DSIZE_KB="$size_kb" -DOUTFILE="$out" \

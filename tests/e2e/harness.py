@@ -22,6 +22,10 @@ import time
 import traceback
 from pathlib import Path
 
+# The pictures' own reader, shared by every tool of the project.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "assets" / "tools"))
+import xpm  # noqa: E402
+
 SKIP = 77
 COMMAND_TIMEOUT_S = 15.0
 
@@ -102,24 +106,11 @@ class Layout:
 
 def read_xpm(path):
     """An XPM file as (width, height, rows of (r, g, b) or None for transparent)."""
-    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', Path(path).read_text())
-    width, height, ncolors, cpp = (int(v) for v in strings[0].split()[:4])
-    colours = {}
-    for line in strings[1 : 1 + ncolors]:
-        key, rest = line[:cpp], line[cpp:].split()
-        value = rest[rest.index("c") + 1]
-        if value.lower() == "none":
-            colours[key] = None
-        elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
-            colours[key] = tuple(int(value[i : i + 2], 16) for i in (1, 3, 5))
-        else:
-            raise Failure(f"{path}: colour {value!r} is not #RRGGBB")
-    rows = []
-    for line in strings[1 + ncolors : 1 + ncolors + height]:
-        rows.append([colours[line[i * cpp : (i + 1) * cpp]] for i in range(width)])
-    if len(rows) != height:
-        raise Failure(f"{path}: {len(rows)} rows, expected {height}")
-    return width, height, rows
+    try:
+        picture = xpm.read(path)
+    except xpm.XpmError as e:
+        raise Failure(str(e)) from None
+    return picture.width, picture.height, picture.rgb()
 
 
 # --- Screenshots, and what a user reads in them
@@ -477,11 +468,16 @@ class Session:
 
         self.wait_until(f"{name} to manage the screen", managing, timeout=10, game_runs=False)
 
-    def start_weston(self):
-        """A headless Wayland compositor beside the X server; returns its socket's name."""
+    def start_weston(self, on_screen=False):
+        """A Wayland compositor beside the X server: headless, or with on_screen a window
+        covering the X server's screen, whose keyboard and pointer are then the compositor's
+        (xdotool types into the Wayland window that has the compositor's focus). Returns its
+        socket's name."""
         socket = f"velmora-e2e-{os.getpid()}"
-        proc = self.start_helper("weston", "weston", "--backend=headless-backend.so",
-                                 f"--socket={socket}")
+        backend = (["--backend=x11-backend.so", "--use-pixman", f"--width={self.screen_w}",
+                    f"--height={self.screen_h}"] if on_screen
+                   else ["--backend=headless-backend.so"])
+        proc = self.start_helper("weston", "weston", *backend, f"--socket={socket}")
         path = Path(self.env["XDG_RUNTIME_DIR"]) / socket
 
         def listening():

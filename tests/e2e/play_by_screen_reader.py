@@ -7,13 +7,20 @@ the game. Then, with python3-pyatspi and nothing else — no mouse, no keys — 
 control by role and name, types both names through the editable-text interface, presses Start,
 Throw and Retrieve, reads the points, the totals and the turn banner as text, follows the
 text-changed events a screen reader hears, lowers the target, reads the winner's alert and
-dismisses it, and ends with Exit.
+dismisses it, and ends with Exit, after which the game must end by itself with status 0.
+
+With --wayland the game runs on Wayland alone, in a weston that draws into a window covering
+the private X server's screen and takes that server's keyboard as its own, as a Wayland desktop
+has one. Player 1's name is then typed on that keyboard, into the status card, which the
+compositor gave the focus as it opened last; the rest goes through AT-SPI as on X. Exit is the
+only normal end there, the one a sanitized build's leak check judges a Wayland session by.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, no dbus-daemon, no at-spi2-core or no
-python3-pyatspi).
+python3-pyatspi; with --wayland, no weston, no xdotool or no Qt Wayland platform).
 """
 
 import configparser
+import glob
 import importlib.util
 import os
 import re
@@ -226,15 +233,23 @@ def play(s):
     reader = ScreenReader(s)
 
     s.step = "the game appears to the screen reader"
-    s.start_game()
+    if s.args.wayland:
+        s.step = "start weston"
+        socket = s.start_weston(on_screen=True)
+        s.step = "the game appears to the screen reader, on Wayland"
+        s.start_game(env=dict({k: v for k, v in s.env.items() if k != "DISPLAY"},
+                              WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland"))
+    else:
+        s.start_game()
 
     def two_frames():
         app = reader.app()
         if app is None:
             return None, "no application named VelMora"
-        frames = sorted(app.getChildAtIndex(i).name for i in range(app.childCount)
-                        if app.getChildAtIndex(i).getRole() == reader.role("frame")
-                        and "showing" in reader.states(app.getChildAtIndex(i)))
+        # A window that goes while the tree is read (the splash) leaves no child at its index.
+        children = [c for c in (app.getChildAtIndex(i) for i in range(app.childCount)) if c]
+        frames = sorted(c.name for c in children
+                        if c.getRole() == reader.role("frame") and "showing" in reader.states(c))
         return frames == sorted([BOARD, CARD]) or (None, f"showing frames {frames}")
 
     reader.wait("the board and the status card as frames", two_frames, timeout=20)
@@ -273,8 +288,17 @@ def play(s):
     if "Press" in reader.actions(throw) or "About" in reader.actions(dartboard):
         raise Failure("the disabled board offers Throw's Press or the about box")
 
-    s.step = "typing the names through the editable-text interface"
-    reader.type_into(name1, "Ann")
+    if s.args.wayland:
+        s.step = "typing Player 1's name on the compositor's keyboard"
+        reader.wait("the status card to have the compositor's focus",
+                    lambda: "active" in reader.states(card) or (None, reader.states(card)))
+        s.type("Ann")
+        reader.wait("Player 1 name to read 'Ann'",
+                    lambda: reader.text(name1) == "Ann" or (None, reader.text(name1)))
+        s.step = "typing Player 2's name through the editable-text interface"
+    else:
+        s.step = "typing the names through the editable-text interface"
+        reader.type_into(name1, "Ann")
     reader.type_into(name2, "Bob")
     # A locked score box refuses the same way of writing.
     reader.type_into(total1, "99")
@@ -365,15 +389,22 @@ def play(s):
         raise Failure(f"the thank-you alert reads {said!r}")
     reader.act(reader.need("push button", "OK", thanks), "Press")
     s.wait_for_end("the thank-you box")
+    # Nothing said on the way but, on Wayland, the program's note on who places the windows.
+    said = s.game_output().splitlines()
+    if len(said) > (1 if s.args.wayland else 0) or \
+            (said and "the compositor places the windows" not in said[0]):
+        raise Failure(f"the game said {said!r}")
     a11y_bus.close()
     session_bus.close()
 
 
-def missing():
+def missing(wayland=False):
     """What this test needs that is not installed, or None."""
-    for tool in ("Xvfb", "dbus-daemon"):
+    for tool in ("Xvfb", "dbus-daemon", *(("weston", "xdotool") if wayland else ())):
         if shutil.which(tool) is None:
             return tool
+    if wayland and not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
+        return "qt6-wayland"
     if bus_launcher() is None or registry() is None:
         return "at-spi2-core"
     # Looked for, not imported: it would find its bus now, before the test has made one.
@@ -390,9 +421,14 @@ def cannot_run(why):
     return 1 if verdict == "FAIL" else SKIP
 
 
+def options(parser):
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the game on Wayland alone, in a weston on the X screen")
+
+
 def main():
-    args = arguments(__doc__.splitlines()[1])
-    lacking = missing()
+    args = arguments(__doc__.splitlines()[1], options)
+    lacking = missing(args.wayland)
     if lacking:
         return cannot_run(f"{lacking} is not installed")
     return run(args, play, tools=("Xvfb",), needed=("import", "convert"))

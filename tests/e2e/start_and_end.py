@@ -1,26 +1,35 @@
 #!/usr/bin/env python3
 """VelMora starts and ends soundly whatever the desktop does: a private X server and the real program.
 
-Three parts, each a case a user or another program can bring about:
+Six parts, each a case a user or another program can bring about:
   - start-up, as one table: an environment or a command line, and what follows: the exit
     status, the first line of standard error, and the windows at their places;
   - a close request (WM_DELETE_WINDOW) sent to the splash the moment it is mapped, before the
     program's event loop runs: the program ends, with nothing left behind;
   - the winner's box destroyed by another X client (xdotool windowclose): it counts as
-    answered, and the game goes on and takes input.
+    answered, and the game goes on and takes input;
+  - a game window destroyed by another X client, as one table (with --window-manager, under
+    that manager): the game ends as a close ends it, status 0, saying nothing, with no window
+    and no process left;
+  - Qt's words while the game runs: a name in Devanagari pasted and shown in the banner says
+    nothing, unless Qt's logging is asked for;
+  - an X server that dies under the game: Qt's one line on why, and exit status 1.
 
-Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool).
+Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool; with --window-manager,
+no such manager). Pasting needs xclip.
 """
 
 import ctypes
 import ctypes.util
 import os
 import re
+import shutil
 import subprocess
+import sys
 import time
 from pathlib import Path
 
-from harness import Failure, center, main
+from harness import Failure, absolute, arguments, center, has_text, inner, run
 
 # What the program says when it cannot start, as a pattern of the whole first line.
 TO_DESKTOP = r"; start it from a desktop session, or under a virtual one: xvfb-run -a velmora$"
@@ -221,13 +230,33 @@ def xlib():
                              ctypes.POINTER(_Event)]
     x.XFlush.argtypes = [ctypes.c_void_p]
     x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return x
 
 
-def close_at_once(s):
-    """Starts the game and sends WM_DELETE_WINDOW to its first window as soon as the server
-    maps it; the window's id."""
+def send_close(x, dpy, window):
+    """A close request, as a window manager's close box sends it."""
+    close = _Event()
+    close.xclient.type = CLIENT_MESSAGE
+    close.xclient.window = window
+    close.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    close.xclient.format = 32
+    close.xclient.l[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(dpy, window, 0, 0, ctypes.byref(close))
+    x.XFlush(dpy)
+
+
+def destroy(x, dpy, window):
+    """The window destroyed by this client, as xdotool's windowclose does."""
+    x.XDestroyWindow(dpy, window)
+    x.XSync(dpy, 0)
+
+
+def at_once(s, act):
+    """Starts the game and acts on its first window (act(x, dpy, window)) as soon as the
+    server maps it; the window's id."""
     x = xlib()
     dpy = x.XOpenDisplay(s.env["DISPLAY"].encode())
     if not dpy:
@@ -243,14 +272,7 @@ def close_at_once(s):
                 x.XNextEvent(dpy, ctypes.byref(event))
                 if event.type == MAP_NOTIFY:
                     window = event.xmap.window
-                    close = _Event()
-                    close.xclient.type = CLIENT_MESSAGE
-                    close.xclient.window = window
-                    close.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-                    close.xclient.format = 32
-                    close.xclient.l[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-                    x.XSendEvent(dpy, window, 0, 0, ctypes.byref(close))
-                    x.XFlush(dpy)
+                    act(x, dpy, window)
                     return window
             if time.monotonic() >= deadline:
                 raise Failure("no window of the game was mapped within 10 s")
@@ -262,7 +284,7 @@ def close_at_once(s):
 
 def close_before_the_loop(s):
     s.step = "a close request to the splash the moment it is mapped"
-    window = close_at_once(s)
+    window = at_once(s, send_close)
     print(f"sent WM_DELETE_WINDOW to 0x{window:x}", flush=True)
     try:
         code = s.game.wait(timeout=s.bounded(5))
@@ -276,6 +298,42 @@ def close_before_the_loop(s):
         raise Failure(f"the game said something as it ended: {s.game_output()!r}")
 
 
+def box_named(s, title, game_windows):
+    """A probe for a message box of that title, a window other than the game's."""
+    def probe():
+        for w in s.visible_windows():
+            if w["name"] == title and w["id"] not in game_windows:
+                return w
+        return None
+    return probe
+
+
+def the_two_windows(s):
+    """The board and the status card once both are shown, wherever a manager put them."""
+    L = s.layout
+    names = (L.caption("Form2"), L.caption("Form1"))
+
+    def both():
+        wins = {w["name"]: w for w in s.visible_windows()}
+        return (wins[names[0]], wins[names[1]]) if all(n in wins for n in names) else \
+            (None, sorted(wins))
+
+    return s.wait_until("the board and the status card", both, timeout=10)
+
+
+def to_the_winners_box(s, board, card):
+    """From the first screen to the winner's box, by the first dart; returns the box's window."""
+    L = s.layout
+    # Target 1: the first dart wins.
+    s.click(card["id"], center(L.box("Form1", "Text3")))
+    s.key("ctrl+a")
+    s.type("1")
+    s.click(card["id"], center(L.box("Form1", "Command2")))
+    s.click(board["id"], center(L.box("Form2", "Picture1")))
+    return s.wait_until("the winner's box",
+                        box_named(s, "VelMora Winner", (board["id"], card["id"])), timeout=10)
+
+
 def destroyed_box(s):
     s.step = "the winner's box destroyed by another client"
     L = s.layout
@@ -283,22 +341,7 @@ def destroyed_box(s):
     wins = wait_for_game_windows(s)
     board = next(w for w in wins if w["name"] == L.caption("Form2"))
     card = next(w for w in wins if w["name"] == L.caption("Form1"))
-    # Target 1: the first dart wins.
-    s.click(card["id"], center(L.box("Form1", "Text3")))
-    s.key("ctrl+a")
-    s.type("1")
-    s.click(card["id"], center(L.box("Form1", "Command2")))
-    s.click(board["id"], center(L.box("Form2", "Picture1")))
-
-    def box_named(title):
-        def probe():
-            for w in s.visible_windows():
-                if w["name"] == title and w["id"] not in (board["id"], card["id"]):
-                    return w
-            return None
-        return probe
-
-    box = s.wait_until("the winner's box", box_named("VelMora Winner"), timeout=10)
+    box = to_the_winners_box(s, board, card)
     s.run("xdotool", "windowclose", str(box["id"]))
     s.wait_until("the winner's box to be gone",
                  lambda: all(w["id"] != box["id"] for w in s.visible_windows()), timeout=5)
@@ -309,17 +352,199 @@ def destroyed_box(s):
     s.click(card["id"], center(L.box("Form1", "Label1")))
     s.key("alt+x")
     thanks = s.wait_until("the thank-you box after the destroyed one",
-                          box_named(L.caption("Form2")), timeout=5)
+                          box_named(s, L.caption("Form2"), (board["id"], card["id"])),
+                          timeout=5)
     s.answer_box("the thank-you box after the destroyed one", thanks)
     s.wait_for_end("the thank-you box")
 
 
-PARTS = {"start-up": start_up, "close": close_before_the_loop, "box": destroyed_box}
+# --- A game window destroyed by another client
+
+def the_splash(s):
+    """The splash while it shows, before the game windows come."""
+    def alone():
+        wins = s.visible_windows()
+        return wins if len(wins) == 1 else (None, f"{len(wins)} windows")
+
+    return s.wait_until("the splash", alone, timeout=10, interval=0.02)
+
+
+def the_board(s):
+    return [the_two_windows(s)[0]]
+
+
+def the_card(s):
+    return [the_two_windows(s)[1]]
+
+
+def both_windows(s):
+    return list(the_two_windows(s))
+
+
+def the_board_behind_the_box(s):
+    board, card = the_two_windows(s)
+    to_the_winners_box(s, board, card)
+    return [board]
+
+
+# (name, how the game gets to the moment, and which of its windows then go): the splash
+# destroyed the moment the server maps it (before the event loop runs) or while it shows; each
+# game window; both at once, as a tool that clears the screen does; the board while the
+# winner's box holds every window (a close box there is refused, but a destroyed window cannot
+# come back).
+DESTROYED = [
+    ("the splash, the moment it is mapped", None),
+    ("the splash, while it shows", the_splash),
+    ("the board", the_board),
+    ("the status card", the_card),
+    ("the board and the status card together", both_windows),
+    ("the board, behind the winner's box", the_board_behind_the_box),
+]
+
+
+def destroyed_windows(s):
+    failures = []
+    for name, reach in DESTROYED:
+        s.step = f"destroyed: {name}"
+        print(f"-- {name}", flush=True)
+        try:
+            if reach is None:
+                at_once(s, destroy)
+            else:
+                s.start_game()
+                targets = reach(s)
+                s.run("xdotool", *[a for w in targets for a in ("windowclose", str(w["id"]))])
+            gone_at = time.monotonic()
+            try:
+                code = s.game.wait(timeout=s.bounded(5))
+            except subprocess.TimeoutExpired:
+                left = sorted(w["name"] for w in s.visible_windows())
+                raise Failure(f"the game still runs 5 s later, with the windows {left}") \
+                    from None
+            print(f"ended {time.monotonic() - gone_at:.3f} s after the destruction", flush=True)
+            wrong = []
+            if code != 0:
+                wrong.append(f"exit status {code}, expected 0, as for a close")
+            if s.game_output():
+                wrong.append(f"it said {s.game_output()!r}")
+            tree = s.run("xwininfo", "-root", "-tree")
+            if '("velmora"' in tree:
+                wrong.append("a window of the game is left: " + next(
+                    line.strip() for line in tree.splitlines() if '("velmora"' in line))
+            if wrong:
+                failures.append(f"{name}: {'; '.join(wrong)}")
+        except Failure as e:
+            failures.append(f"{name}: {e}")
+        s.stop(s.game, "velmora")
+    if failures:
+        raise Failure("destroyed windows:\n  " + "\n  ".join(failures))
+
+
+# --- What Qt says while the game runs
+
+# A name in a script none of the game's faces has: Qt's font engine says, for every face it
+# tries, that the face cannot shape it.
+DEVANAGARI = "देवनागरी"
+FONT_NOTICE = "OpenType support missing for"
+
+
+def paste(s, card, box, text):
+    """Puts the text on the clipboard (xclip, which serves it until it is stopped) and pastes
+    it into a box of the status card with Ctrl+V, as a player does; returns xclip's process."""
+    if shutil.which("xclip") is None:
+        raise Failure("xclip is not installed")
+    source = s.work / "clipboard.txt"
+    source.write_text(text, encoding="utf-8")
+    xclip = s.start_helper("xclip", "xclip", "-selection", "clipboard", "-quiet", str(source))
+    s.wait_until("xclip to own the clipboard",
+                 lambda: s.run("xclip", "-selection", "clipboard", "-o", check=False) == text,
+                 timeout=5)
+    s.click(card["id"], center(s.layout.box("Form1", box)))
+    s.key("ctrl+a", "ctrl+v")
+    return xclip
+
+
+def card_origin(card):
+    return (card["x"], card["y"])
+
+
+def devanagari_name(s, env):
+    """Starts the game, pastes a Devanagari name as Player 1's and starts the match, so that
+    the banner shows it; ends it by Exit. What the game said on standard error."""
+    L = s.layout
+    s.start_game(env=env)
+    board, card = the_two_windows(s)
+    xclip = paste(s, card, "Text1", DEVANAGARI)
+    s.wait_screen("the pasted name", lambda shot: has_text(
+        shot, inner(absolute(card_origin(card), L.box("Form1", "Text1")), 3)) or "still empty")
+    s.stop(xclip, "xclip")
+    s.click(card["id"], center(L.box("Form1", "Text2")))
+    s.type("Bob")
+    s.click(card["id"], center(L.box("Form1", "Command2")))
+    banner = absolute(card_origin(card), L.box("Form1", "lblGo"))
+    s.wait_screen("the name in the banner",
+                  lambda shot: has_text(shot, banner, 10) or "the banner is empty")
+    s.click(card["id"], center(L.box("Form1", "Label1")))
+    s.key("alt+x")
+    thanks = s.wait_until("the thank-you box",
+                          box_named(s, L.caption("Form2"), (board["id"], card["id"])),
+                          timeout=5)
+    s.answer_box("the thank-you box", thanks)
+    s.wait_for_end("the thank-you box")
+    return s.game_output()
+
+
+def qt_while_running(s):
+    s.step = "a Devanagari name pasted and shown"
+    said = devanagari_name(s, s.env)
+    if said:
+        raise Failure(f"the game said {len(said.splitlines())} lines: {said[:300]!r}")
+
+    s.step = "the same, Qt's logging asked for"
+    said = devanagari_name(s, dict(s.env, QT_LOGGING_RULES="qt.qpa.xcb=false"))
+    if FONT_NOTICE not in said:
+        raise Failure(f"Qt's font notices did not pass with its logging asked for: {said!r}")
+
+
+def display_dies(s):
+    s.step = "the X server dies under the game"
+    proc, number = s.start_reporting(
+        "xvfb-dying", "its display number",
+        lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten",
+                    "tcp", "-noreset"])
+    s.helpers.append((proc, "the Xvfb that dies"))
+    dying = dict(s.env, DISPLAY=":" + number)
+    s.start_game(env=dying)
+    # The game's windows, looked for on that server.
+    own, s.env = s.env, dying
+    try:
+        the_two_windows(s)
+    finally:
+        s.env = own
+    s.stop(proc, "the Xvfb that dies")
+    try:
+        code = s.game.wait(timeout=s.bounded(5))
+    except subprocess.TimeoutExpired:
+        raise Failure("the game still runs 5 s after its X server died") from None
+    said = s.game_output().splitlines()
+    if code != 1 or len(said) != 1 or "X11 connection broke" not in said[0]:
+        raise Failure(f"exit status {code} and {said!r}, expected 1 and Qt's line that the "
+                      "X11 connection broke")
+
+
+PARTS = {"start-up": start_up, "close": close_before_the_loop, "box": destroyed_box,
+         "destroyed": destroyed_windows, "qt-words": qt_while_running,
+         "display-dies": display_dies}
+# What a window manager changes: where the windows are, so only the parts that do not look.
+UNDER_A_MANAGER = ("destroyed",)
 
 
 def test(s):
     s.step = "start Xvfb"
     s.start_xvfb()
+    if s.args.window_manager:
+        s.step = f"start {s.args.window_manager}"
+        s.start_window_manager(s.args.window_manager)
     for name in s.args.part or PARTS:
         PARTS[name](s)
 
@@ -327,7 +552,17 @@ def test(s):
 def options(parser):
     parser.add_argument("--part", action="append", choices=sorted(PARTS),
                         help="run only this part (may be given again); all by default")
+    parser.add_argument("--window-manager", metavar="NAME",
+                        help="run under this window manager (only the parts "
+                             f"{', '.join(UNDER_A_MANAGER)})")
 
 
 if __name__ == "__main__":
-    main(__doc__.splitlines()[0], test, options)
+    arguments_ = arguments(__doc__.splitlines()[0], options)
+    manager = arguments_.window_manager
+    if manager and set(arguments_.part or PARTS) - set(UNDER_A_MANAGER):
+        sys.exit(f"--window-manager goes only with --part {', '.join(UNDER_A_MANAGER)}")
+    if manager and shutil.which(manager) is None:
+        print(f"SKIP: {manager} is not installed", flush=True)
+        sys.exit(77)
+    sys.exit(run(arguments_, test))

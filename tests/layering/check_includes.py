@@ -3,10 +3,17 @@
 resolved to the file it names, and the folder of that file must be one the including folder may
 use. Each include that does not resolve, or goes the wrong way, is named by file and line.
 
+Inside a folder the files depend one way too: no file reaches, through the includes of the
+folder, back to itself. A header and its sources count as one file here, since a source is
+what its header promises: a source whose first include is a header of its folder goes with it
+(x.cpp with x.h, a kind's label.cpp with the widgets.h that declares it). Each cycle is named
+with the include, file and line, of every step round it. The model's folder is let off
+(CYCLES_ALLOWED).
+
     check_includes.py [--root DIR]
 
-Exit status 0 when every include is allowed, 1 otherwise. It reads only the sources, so it
-works whatever compiler builds them.
+Exit status 0 when every include is allowed and none closes a cycle, 1 otherwise. It reads
+only the sources, so it works whatever compiler builds them.
 """
 import argparse
 import os
@@ -23,12 +30,18 @@ ALLOWED = {
     "tests/support": {"program", "game", "forms", "runtime"},
     "tests": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
     "fuzz": {"tests", "tests/support", "program", "game", "forms", "qt", "runtime"},
-    "bench": {"tests/support", "program", "game", "forms", "qt", "runtime", "assets"},
+    "bench": set(),
 }
+# Folders whose files may know each other both ways: the model's objects do (a form holds its
+# controls and each control reaches its form; the application loads the forms that end it).
+CYCLES_ALLOWED = {"runtime"}
 # Made by the build from a source beside it: game/config.h from game/config.h.in.
 GENERATED = {"game/config.h": "game/config.h.in"}
 SOURCES = (".cpp", ".h", ".h.in")
+# The trees planted with faults for this check to find: checked on their own, not as the tree's.
+PLANTED = os.path.join("tests", "layering", "planted")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]')
 
 
 def folder(path):
@@ -55,7 +68,8 @@ def resolve(root, including, name):
 def sources(root):
     for layer in sorted({key.split("/")[0] for key in ALLOWED}):
         for dirpath, dirnames, filenames in os.walk(os.path.join(root, layer)):
-            dirnames.sort()
+            dirnames[:] = sorted(d for d in dirnames
+                                 if os.path.relpath(os.path.join(dirpath, d), root) != PLANTED)
             for name in sorted(filenames):
                 if name.endswith(SOURCES):
                     yield os.path.relpath(os.path.join(dirpath, name), root)
@@ -82,15 +96,84 @@ def check(root):
     return faults
 
 
+def unit(root, path, first):
+    """The header a file counts as one with: its first include if that is a header of its
+    folder, else the file itself. `first` is the name of that include, None if it is a
+    system header or there is none."""
+    if path.endswith(".cpp") and first is not None:
+        target = resolve(root, path, first)
+        if target and os.path.dirname(target) == os.path.dirname(path) and target != path:
+            return target
+    return path
+
+
+def cycles(root):
+    """Each cycle of includes among the files of one folder, as the includes round it."""
+    includes = {}  # file: [(line, name, target)] of its includes "..."
+    units = {}  # file: the header it counts as one with
+    for path in sources(root):
+        if os.path.dirname(path) in CYCLES_ALLOWED:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as source:
+            lines = source.readlines()
+        found = [(n, m.group(1)) for n, m in
+                 ((n, INCLUDE.match(line)) for n, line in enumerate(lines, 1)) if m]
+        includes[path] = [(n, name, resolve(root, path, name)) for n, name in found]
+        first = next((m for m in map(ANY_INCLUDE.match, lines) if m), None)
+        units[path] = unit(root, path, first.group(2) if first and first.group(1) == '"' else None)
+    # Between the units of one folder: the first include that makes each step.
+    steps = {}
+    for path, found in includes.items():
+        for number, name, target in found:
+            if target is None or os.path.dirname(target) != os.path.dirname(path):
+                continue
+            ours, theirs = units[path], units.get(target, target)
+            if ours != theirs:
+                steps.setdefault(ours, {}).setdefault(theirs, (path, number, name))
+
+    def path_back(start):
+        """The shortest road of steps from a unit back to itself, or None."""
+        came = {start: None}
+        queue = [start]
+        for here in queue:
+            for there in sorted(steps.get(here, {})):
+                if there == start:
+                    road = [(here, there)]
+                    while came[here] is not None:
+                        road.insert(0, (came[here], here))
+                        here = came[here]
+                    return road
+                if there not in came:
+                    came[there] = here
+                    queue.append(there)
+        return None
+
+    found, named = [], set()
+    for start in sorted(steps):
+        if start in named:
+            continue
+        road = path_back(start)
+        if road is None:
+            continue
+        named.update(a for a, _ in road)
+        faults = [f'{p}:{n}: #include "{m}"' for p, n, m in (steps[a][b] for a, b in road)]
+        folder_name = os.path.dirname(start)
+        round_it = " -> ".join([a for a, _ in road] + [start])
+        found.append(f"include cycle in {folder_name}/: {round_it} ({'; '.join(faults)})")
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", ".."))
     root = os.path.abspath(parser.parse_args().root)
     faults = check(root)
-    for fault in faults:
+    loops = cycles(root)
+    for fault in faults + loops:
         print(fault)
     print(f"{len(faults)} include(s) against the layering" if faults else "every include allowed")
-    return 1 if faults else 0
+    print(f"{len(loops)} include cycle(s) inside a folder" if loops else "no include cycle")
+    return 1 if faults or loops else 0
 
 
 if __name__ == "__main__":

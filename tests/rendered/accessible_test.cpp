@@ -199,6 +199,31 @@ TEST(AccessibleSplash, IsAFrameThatShowsTheLogoAlone) {
     EXPECT_EQ(splash.child(0)->childCount(), 0);
 }
 
+// Accessibility on, and the game not yet made: what the windows say as they open.
+struct AccessibleOpening : Accessible {
+    void SetUp() override {
+        heard = &events;
+        QAccessible::installUpdateHandler(&record);
+        platform().setActive(true);
+    }
+};
+
+// A window comes up with its controls in it: a screen reader hears of the window, not of
+// each of its controls joining it, as when one that was hidden comes back.
+TEST_F(AccessibleOpening, AWindowThatOpensSaysNoControlJoinedOrLeftIt) {
+    game.emplace();
+    QApplication::processEvents();
+    ASSERT_TRUE(game->window(game->form2).isVisible());
+    for (const runtime::Form* form :
+         {static_cast<runtime::Form*>(&game->form1), static_cast<runtime::Form*>(&game->form2)}) {
+        for (const runtime::Control* control : form->controls()) {
+            const QString name = QString::fromStdString(control->name());
+            EXPECT_TRUE(heardFrom(name, QAccessible::ObjectCreated).empty()) << control->name();
+            EXPECT_TRUE(heardFrom(name, QAccessible::ObjectDestroyed).empty()) << control->name();
+        }
+    }
+}
+
 // Every object under a window, depth first, checking that each child knows its place.
 void walk(QAccessibleInterface& parent, std::vector<QAccessibleInterface*>& found) {
     for (int i = 0; i < parent.childCount(); ++i) {

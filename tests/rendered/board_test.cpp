@@ -5,13 +5,14 @@
 
 #include <cmath>
 
-#include "assets/dart32.xpm"
+#include "forms/pictures.h"
 #include "rendered.h"
 #include "runtime/input.h"
 
 namespace velmora {
 namespace {
 
+using testing_support::drawingFor;
 using testing_support::Rendered;
 using testing_support::ScriptedRandom;
 
@@ -86,7 +87,9 @@ TEST_F(Board, AThrowPaintsTheDartWithItsPointOnTheBull) {
     QTest::mouseClick(&widget(form2.Picture1), Qt::LeftButton);
     ASSERT_EQ(form2.arrow.left(), 1780.0f);
     const QImage image = board();
-    const QImage dart(dart32_xpm);
+    // The dart as drawn for the screen's density, one pixel to a device pixel.
+    const double ratio = image.devicePixelRatio();
+    const QImage dart = drawingFor(pictures::dart, ratio);
     const QPoint origin = widget(form2.arrow).pos();
     // The point, pixel (1, 1) of the picture, lies within one pixel of the board's centre.
     EXPECT_LE(std::hypot(origin.x() + 1.5 - kCentre, origin.y() + 1.5 - kCentre), 1.0);
@@ -96,7 +99,9 @@ TEST_F(Board, AThrowPaintsTheDartWithItsPointOnTheBull) {
             const QColor pixel = dart.pixelColor(x, y);
             if (pixel.alpha() == 0) continue;
             ++opaque;
-            ASSERT_EQ(at(image, origin.x() + x + 0.5, origin.y() + y + 0.5), pixel.toRgb())
+            ASSERT_EQ(
+                image.pixelColor(qRound(origin.x() * ratio) + x, qRound(origin.y() * ratio) + y),
+                pixel.toRgb())
                 << x << "," << y;
         }
     }
@@ -150,8 +155,10 @@ TEST_F(Board, AWiderWindowLeavesEveryControlInPlace) {
     EXPECT_EQ(widget(form2.arrow).pos(), QPoint(387, 120));  // at 5800, 1800 twips
     EXPECT_EQ(widget(form2.Frame1).pos(), QPoint(240, 8));
     const QImage image = board();
-    const QImage dart(dart32_xpm);
-    EXPECT_EQ(at(image, 387 + 10.5, 120 + 10.5), dart.pixelColor(10, 10).toRgb());
+    const double ratio = image.devicePixelRatio();
+    const QImage dart = drawingFor(pictures::dart, ratio);
+    const int inside = static_cast<int>(10.5 * ratio);
+    EXPECT_EQ(at(image, 387 + 10.5, 120 + 10.5), dart.pixelColor(inside, inside).toRgb());
 }
 
 }  // namespace

@@ -1,19 +1,19 @@
 // The dart's flight on screen: nothing of it is painted until the throw returns, and then the
-// dart rests on the bull, also inside the winner's box; and the text warm-up of the splash's
-// second.
+// dart rests on the bull, also inside the winner's box.
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "assets/dart32.xpm"
+#include "forms/pictures.h"
 #include "rendered.h"
 #include "runtime/input.h"
 
 namespace velmora {
 namespace {
 
+using testing_support::drawingFor;
 using testing_support::EventCounter;
 using testing_support::Rendered;
 using testing_support::ScriptedRandom;
@@ -25,19 +25,11 @@ bool pointOnTheBull(QPoint dartOrigin) {
     return std::hypot(dartOrigin.x() + 1.5 - kCentre, dartOrigin.y() + 1.5 - kCentre) <= 1.0;
 }
 
-// The opaque pixels of the dart's picture that the image does not show at the origin.
+// The opaque pixels of the dart's picture, as drawn for the screen's density, that the image
+// does not show at the origin (in logical pixels).
 int misses(const QImage& image, QPoint origin) {
-    const QImage dart(dart32_xpm);
-    int missed = 0;
-    for (int y = 0; y < dart.height(); ++y) {
-        for (int x = 0; x < dart.width(); ++x) {
-            const QColor pixel = dart.pixelColor(x, y);
-            if (pixel.alpha() != 0)
-                missed += Rendered::at(image, origin.x() + x + 0.5, origin.y() + y + 0.5) !=
-                          pixel.toRgb();
-        }
-    }
-    return missed;
+    const double ratio = image.devicePixelRatio();
+    return testing_support::misses(image, origin * ratio, drawingFor(pictures::dart, ratio));
 }
 
 struct Flight : ::testing::Test, Rendered {
@@ -74,31 +66,6 @@ TEST_F(Flight, TheWinnersBoxShowsTheDartOnTheBoard) {
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_TRUE(pointOnTheBull(shownAt)) << shownAt.x() << "," << shownAt.y();
     EXPECT_EQ(misses(shown, shownAt), 0);
-}
-
-TEST(TextWarmUp, TheTextIsLoadedWhileTheSplashWaits) {
-    testing_support::Unstarted game;
-    game.program.start();
-    ASSERT_FALSE(game.windows.textReady());
-    const EventCounter paints(*game.windows.windowFor(game.program.kivraStart), QEvent::Paint);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return game.windows.textReady(); }, 500));
-    EXPECT_FALSE(game.form1.visible());
-}
-
-TEST(TextWarmUp, AProgramThatEndsWhileTheSplashWaitsLoadsNothingMore) {
-    {
-        testing_support::Unstarted game;
-        game.program.start();
-        // The splash has painted (the offscreen platform paints as it shows), and the warm-up
-        // its paint scheduled is still to come.
-        game.app.end();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        EXPECT_FALSE(game.windows.textReady());
-    }
-    // Whatever was scheduled went with the window system that scheduled it (a fault here is
-    // one for the sanitizers).
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
 }  // namespace

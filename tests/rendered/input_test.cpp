@@ -321,10 +321,13 @@ TEST(QtMessageBox, IsModalPlainTextWithTheInformationIconAndOneOk) {
                             "VelMora Winner");
     EXPECT_EQ(title, "VelMora Winner");
     EXPECT_EQ(text, "<b>Ann</b> is the winner!");
-    // The information sign: white on a blue disc.
-    ASSERT_EQ(icon.size(), QSize(32, 32));
-    EXPECT_EQ(icon.pixelColor(16, 16), QColor(Qt::white));
-    EXPECT_EQ(icon.pixelColor(8, 16), QColor(0, 0, 255));
+    // The information sign: white on a blue disc, 32 pixels wide, one picture pixel to each
+    // device pixel of the screen.
+    const double ratio = qApp->devicePixelRatio();
+    ASSERT_EQ(icon.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(icon.devicePixelRatio(), ratio);
+    EXPECT_EQ(icon.pixelColor(qRound(16 * ratio), qRound(16 * ratio)), QColor(Qt::white));
+    EXPECT_EQ(icon.pixelColor(qRound(8 * ratio), qRound(16 * ratio)), QColor(0, 0, 255));
     EXPECT_EQ(button, "OK");
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(modality, Qt::ApplicationModal);

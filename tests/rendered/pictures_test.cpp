@@ -1,4 +1,4 @@
-// The binding reads the game's pictures itself; it must read them exactly as Qt's XPM reader does.
+// The binding reads the game's pictures, and any other XPM, exactly as Qt's XPM reader does.
 #include <gtest/gtest.h>
 
 #include "forms/pictures.h"
@@ -11,7 +11,8 @@ TEST(Pictures, ReadPixelForPixelAsQtReadsThem) {
     const runtime::Picture pictures[] = {pictures::target, pictures::spanner, pictures::dart,
                                          pictures::logo};
     for (const runtime::Picture& picture : pictures) {
-        for (const char* const* xpm : {picture.large, picture.small}) {
+        for (const char* const* xpm :
+             {picture.large, picture.small, picture.large2x, picture.large3x}) {
             if (xpm == nullptr) continue;
             SCOPED_TRACE(xpm[0]);
             const QImage ours = qt::toImage(xpm).convertToFormat(QImage::Format_ARGB32);

@@ -8,6 +8,7 @@
 
 #include "qt/formwindow.h"
 #include "qt/qtruntime.h"
+#include "runtime/types.h"
 #include "tests/support/headless.h"
 
 namespace testing_support {
@@ -72,5 +73,28 @@ struct Rendered : Unstarted {
         return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
     }
 };
+
+// The picture as drawn for a screen of a whole number of device pixels to the logical pixel (1,
+// 2 or 3), through Qt's own XPM reader: what such a screen shows, one pixel to a device pixel.
+inline QImage drawingFor(const runtime::Picture& picture, double ratio) {
+    const char* const* xpm = ratio >= 3   ? picture.large3x
+                             : ratio >= 2 ? picture.large2x
+                                          : picture.large;
+    return QImage(xpm).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The opaque pixels of a drawing that an image, in device pixels, does not show at a device
+// pixel's offset.
+inline int misses(const QImage& image, QPoint origin, const QImage& drawing) {
+    int missed = 0;
+    for (int y = 0; y < drawing.height(); ++y) {
+        for (int x = 0; x < drawing.width(); ++x) {
+            const QColor pixel = drawing.pixelColor(x, y);
+            if (pixel.alpha() != 0)
+                missed += image.pixelColor(origin.x() + x, origin.y() + y) != pixel.toRgb();
+        }
+    }
+    return missed;
+}
 
 }  // namespace testing_support

@@ -1,0 +1,1 @@
+// A widget that the window makes.

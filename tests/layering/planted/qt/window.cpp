@@ -1,0 +1,4 @@
+// The window makes its widgets.
+#include "window.h"
+
+#include "widget.h"

@@ -1,0 +1,1 @@
+// A window that makes its widgets: the way the binding's arrows run.
