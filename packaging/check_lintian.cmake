@@ -4,7 +4,11 @@
 #   (Debian 12's knows it up to 4.6.2; the package follows Debian 13's, 4.7.2);
 # - appstream-metadata-validation-failed, while the packaged metainfo names no web page and
 #   appstreamcli finds nothing else in it (check_appstream.cmake: appstreamcli 1.0 warns
-#   url-homepage-missing).
+#   url-homepage-missing);
+# - spelling-error-in-binary for a "word" that no text of the sources holds: GCC 14 (Debian
+#   13's) writes short texts as instructions that move their bytes, which lintian reads run
+#   together with the next instruction's ("up untilL" of "Play up until", "ment" of
+#   "Comment"). A misspelt word of our own texts is in the sources, and still fails.
 #
 # cmake -D LINTIAN=<program> -D CHANGES=<.changes> -D DEB=<the binary package>
 #       -D SOURCE_DIR=<top of the sources> -D SCRATCH=<folder to make>
@@ -54,6 +58,20 @@ function(only_the_web_page_missing out)
     endif()
 endfunction()
 
+# Whether `word` stands as a word of its own in a text of the program's sources.
+function(in_the_sources word out)
+    set(${out} FALSE PARENT_SCOPE)
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/runtime/* ${SOURCE_DIR}/forms/* ${SOURCE_DIR}/game/*
+                                ${SOURCE_DIR}/qt/* ${SOURCE_DIR}/program/*)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} lines REGEX "(^|[^A-Za-z])${word}([^A-Za-z]|$)")
+        if(lines)
+            set(${out} TRUE PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
 # Its findings, one a line: "W: velmora source: newer-standards-version 4.7.2 (current is 4.6.2)".
 string(REGEX MATCHALL "(^|\n)[A-MO-Z]: [^\n]+" findings "${output}")
 set(failures 0)
@@ -72,6 +90,14 @@ foreach(line IN LISTS findings)
         message(STATUS "check_lintian: accepted, this lintian knowing the policy only up to "
                        "${CMAKE_MATCH_2}: ${line}")
         continue()
+    endif()
+    if(tag STREQUAL "spelling-error-in-binary" AND context MATCHES "^([A-Za-z]+) ")
+        in_the_sources(${CMAKE_MATCH_1} found)
+        if(NOT found)
+            message(STATUS "check_lintian: accepted, no text of the sources holding the word: "
+                           "${line}")
+            continue()
+        endif()
     endif()
     if(tag STREQUAL "appstream-metadata-validation-failed")
         only_the_web_page_missing(accepted)
