@@ -9,6 +9,7 @@
 #   FUZZ_ARTIFACTS=dir          where the inputs of findings and the logs go
 #                               (by default <build-dir>/fuzz-artifacts/<date-time>)
 #   FUZZ_TARGETS="a b"          which fuzzers (reading_rules match name_box)
+#   FUZZ_JOBS=N                 how many run at once (one a core by default)
 #   CXX=clang++                 the compiler, clang++ or clang++-14 when unset
 #
 # Each fuzzer starts from a scratch copy of its seed corpus, fuzz/corpus/<name>/, and writes
@@ -54,29 +55,41 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-fuzz.XXXXXX")
 # The toolkit's own one-off allocations (the name box's fallback faces) are no finding.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-failed=()
-for name in $targets; do
-    seeds=$scratch/$name-seeds
-    found=$scratch/$name-found
+# One fuzzer runs on one core: as many run at once as there are cores (FUZZ_JOBS), each for
+# its whole time, and each one's report follows when all have ended.
+at_once=${FUZZ_JOBS:-$(nproc)}
+fuzz_one() {
+    local name=$1 status=0
+    local seeds=$scratch/$name-seeds found=$scratch/$name-found dict=()
     mkdir -p "$seeds" "$found"
     cp -R "$here/corpus/$name/." "$seeds/"
-    dict=()
     [[ -f $here/dict/$name.dict ]] && dict=(-dict="$here/dict/$name.dict")
-    log=$artifacts/$name.log
-
-    echo "== fuzzing $name for ${seconds}s (log: $log)"
-    status=0
     # New inputs go to the first folder only: the found folder, never the seeds.
     "$build/fuzz/velmora_${name}_fuzzer" -max_total_time="$seconds" -timeout="$timeout" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "${dict[@]}" \
-        "$found" "$seeds" >"$log" 2>&1 || status=$?
+        "$found" "$seeds" >"$artifacts/$name.log" 2>&1 || status=$?
+    echo "$status" >"$scratch/$name.status"
+}
+for name in $targets; do
+    while (($(jobs -rp | wc -l) >= at_once)); do wait -n || true; done
+    echo "== fuzzing $name for ${seconds}s (log: $artifacts/$name.log)"
+    fuzz_one "$name" &
+done
+wait
+
+failed=()
+for name in $targets; do
+    log=$artifacts/$name.log
+    found=$scratch/$name-found
+    status=$(cat "$scratch/$name.status" 2>/dev/null || echo "no status")
+    echo "== $name:"
     grep -E '^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|average_exec_per_sec)' \
         "$log" || true
     echo "   $(find "$found" -type f | wc -l) new inputs in $found"
 
     finds=$(find "$artifacts" -maxdepth 1 -type f -name "$name-*" ! -name "*.log" \
                 ! -name "$name-slow-unit-*" | sort)
-    if [[ $status -ne 0 || -n $finds ]]; then
+    if [[ $status != 0 || -n $finds ]]; then
         failed+=("$name")
         echo "!! $name found something (exit status $status):" >&2
         grep -E -A2 'VelMora match broken|Reading rule broken' "$log" | head -20 >&2 || true

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/identity.h"
-#include "game/numbers.h"
-#include "runtime/application.h"
 #include "forms/form1.h"
 #include "forms/form2.h"
 #include "forms/kivrastart.h"
+#include "game/identity.h"
+#include "game/numbers.h"
+#include "runtime/application.h"
 
 namespace velmora {
 

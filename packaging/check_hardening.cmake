@@ -20,14 +20,25 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "check_hardening: cannot unpack ${DEB}")
 endif()
 
-# One of hardening-check's findings is not the program's to mend: control flow protection.
-# Debian 12's C start files carry no CET marks, so the linker drops the mark even with
-# -fcf-protection (tried), and dpkg-buildflags does not give it; Debian's own programs (dpkg,
-# ls) fail this line too. That the flags are given is checked below as well.
-execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection ${root}/usr/games/velmora
+# What hardening-check asks for that this architecture cannot give is not asked:
+# - control flow protection (x86's CET): Debian's C start files carry no CET marks, so the
+#   linker drops the mark even with -fcf-protection (tried, on Debian 12 and 13); Debian's own
+#   programs (dpkg, ls) fail this line too. That the flags are given is checked below;
+# - branch protection (BTI and pointer authentication) is AArch64's: newer hardening-checks
+#   (Debian 13's) ask every architecture for it, and fail dpkg on amd64 for its lack. It is
+#   asked of arm64 alone.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${HARDENING_CHECK} --help OUTPUT_VARIABLE usage ERROR_VARIABLE usage)
+set(skip --nocfprotection)
+if(NOT arch STREQUAL "arm64" AND usage MATCHES "--nobranchprotection")
+    list(APPEND skip --nobranchprotection)
+endif()
+execute_process(COMMAND ${HARDENING_CHECK} ${skip} ${root}/usr/games/velmora
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "check_hardening: hardening-check finds the packaged program wanting")
+    message(FATAL_ERROR "check_hardening: hardening-check ${skip} finds the packaged program "
+                        "wanting")
 endif()
 
 # debhelper's build folder, obj-<the GNU triplet>.

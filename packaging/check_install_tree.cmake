@@ -3,7 +3,7 @@
 # metainfo, the icons under the application id, the manual page, the copyright file and the
 # changelog, and nothing else. With DEB it also checks the package's control fields.
 #
-# cmake -D PREFIX=<folder> (-D BUILD_DIR=<build> [-D CONFIG=<config>] | -D DEB=<package>)
+# cmake -D PREFIX=<folder> (-D BUILD_DIR=<build> [-D CONFIG=<config>] [-D DOCS=OFF] | -D DEB=<package>)
 #       -D SOURCE_DIR=<top of the sources> -D APP_ID=<id> -D VERSION=<x.y.z.w>
 #       -D BINDIR=bin -D DATADIR=share -D MAN6DIR=share/man/man6 -D DOCDIR=share/doc/velmora
 #       -D ICON_SIZES=16x16,32x32,... [-D HOMEPAGE_URL=<url>] [-D SCREENSHOT_URL=<url>]
@@ -66,8 +66,12 @@ set(metainfo_file ${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
 set(manual_page ${MAN6DIR}/velmora.6.gz)
 set(copyright_file ${DOCDIR}/copyright)
 set(changelog ${DOCDIR}/changelog.gz)
-set(expected ${program} ${desktop_file} ${metainfo_file} ${manual_page} ${copyright_file}
-             ${changelog} ${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg)
+set(expected ${program} ${desktop_file} ${metainfo_file} ${manual_page}
+             ${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg)
+# The documents, unless the build leaves them to the package's tools (VELMORA_INSTALL_DOCS).
+if(DEB OR NOT DEFINED DOCS OR DOCS)
+    list(APPEND expected ${copyright_file} ${changelog})
+endif()
 foreach(size IN LISTS ICON_SIZES)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}/apps/${APP_ID}.png)
 endforeach()
@@ -188,10 +192,10 @@ if(EXISTS ${tree}/${metainfo_file})
     endif()
     if(APPSTREAMCLI)
         # Also finds the desktop entry the launchable names.
-        execute_process(COMMAND ${APPSTREAMCLI} validate-tree --pedantic --no-net ${tree}
-                        RESULT_VARIABLE result)
-        if(NOT result EQUAL 0)
-            fail("appstreamcli validate-tree rejects the installed tree")
+        include(${CMAKE_CURRENT_LIST_DIR}/check_appstream.cmake)
+        velmora_appstream_validate(${APPSTREAMCLI} validate-tree ${tree} "${HOMEPAGE_URL}" problem)
+        if(problem)
+            fail("${problem}")
         endif()
     endif()
 endif()

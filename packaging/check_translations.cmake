@@ -87,7 +87,10 @@ foreach(language IN LISTS languages)
             fail("the merged desktop entry has no ${key}[${language}]")
         endif()
     endforeach()
-    string(REGEX MATCHALL "xml:lang=\"${language}\"" found "${metainfo}")
+    # A language with a region is written as gettext names it (pt_BR) up to gettext 0.22, and
+    # as XML's language tags have it (pt-BR) from 0.23 on; either is right, nothing else is.
+    string(REPLACE "_" "-" tag "${language}")
+    string(REGEX MATCHALL "xml:lang=\"(${language}|${tag})\"" found "${metainfo}")
     list(LENGTH found count)
     if(NOT count EQUAL 3)
         fail("the merged metainfo has ${count} texts in ${language}, not 3")

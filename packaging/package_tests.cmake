@@ -25,7 +25,7 @@ set(package_sources ${package_dir}/velmora-${PROJECT_VERSION})
 # A test whose tool is missing says so and counts as skipped, not passed.
 function(velmora_skipped_test name tool debian_package)
     add_test(NAME ${name} COMMAND sh -c "echo '${name}: ${tool} not found; apt-get install ${debian_package}'; exit 77")
-    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS package)
 endfunction()
 
 find_program(DPKG_BUILDPACKAGE dpkg-buildpackage)
@@ -37,6 +37,15 @@ find_program(GIT git)
 if(NOT DPKG_BUILDPACKAGE OR NOT DH)
     velmora_skipped_test(package_build "dpkg-buildpackage or dh" "dpkg-dev debhelper")
     return()
+endif()
+
+# Which folders scripts/package builds into, and which it refuses, each tried from a scratch
+# tree of its own.
+find_program(VELMORA_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(VELMORA_DEBIAN_PYTHON)
+    add_test(NAME package_folder
+             COMMAND ${VELMORA_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/check_package_folder.py
+                     ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-folder)
 endif()
 
 add_test(NAME package_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/package ${package_dir})
@@ -56,10 +65,17 @@ set_tests_properties(package_contents PROPERTIES FIXTURES_REQUIRED velmora_packa
 
 if(LINTIAN)
     # The source package and every binary one: any tag down to the pedantic ones fails the
-    # test, unless an override in debian/, with its reason, accepts it (there is none today).
+    # test, unless an override in debian/, with its reason, accepts it (there is none today),
+    # but for what check_lintian.cmake accepts, each while its cause lasts.
     add_test(NAME package_lintian
-             COMMAND ${LINTIAN} --fail-on error,warning,info,pedantic --display-level ">=pedantic"
-                                --display-experimental --info ${package_changes})
+             COMMAND ${CMAKE_COMMAND}
+                     -D LINTIAN=${LINTIAN}
+                     -D CHANGES=${package_changes}
+                     -D DEB=${package_file}
+                     -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                     -D SCRATCH=${package_dir}/lintian
+                     -D APPSTREAMCLI=${APPSTREAMCLI}
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/check_lintian.cmake)
     set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED velmora_package)
 else()
     velmora_skipped_test(package_lintian lintian lintian)
@@ -103,3 +119,12 @@ if(VELMORA_DEBIAN_PYTHON)
 else()
     velmora_skipped_test(package_menu_language /usr/bin/python3 python3-gi)
 endif()
+
+# Labelled, so that the package's own build leaves them out (they would build it again inside
+# its build): debian/rules runs the suite without them.
+foreach(name IN ITEMS package_folder package_build package_contents package_lintian package_hardening
+                      package_source package_menu_language)
+    if(TEST ${name})
+        set_tests_properties(${name} PROPERTIES LABELS package)
+    endif()
+endforeach()

@@ -35,10 +35,14 @@ need_packages() {
 # What building the game takes (the X protocol headers for watching its windows on X; gettext
 # with appstream's rules to merge the menu entry's and the catalogue's translations), and the
 # fonts it shows its texts in.
-BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libgl-dev libxcb1-dev gettext appstream
+BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libxcb1-dev gettext appstream
                 fonts-dseg fonts-liberation)
-# What building the Debian package adds (scripts/package).
-PACKAGE_PACKAGES=(debhelper)
+# What building the Debian package adds (scripts/package): debhelper, and build-essential,
+# which dpkg-buildpackage asks for whatever the package's own build dependencies are.
+PACKAGE_PACKAGES=(build-essential debhelper)
+# What the package's build adds for the tests it runs, unless the nocheck profile is given
+# (debian/control marks them <!nocheck>).
+PACKAGE_CHECK_PACKAGES=(libgtest-dev qt6-base-private-dev python3 desktop-file-utils fonts-dejavu-core)
 # What the tests add: GoogleTest, a real X server with input and screenshots, the desktop checks,
 # Qt's platform headers (the rendered tests turn accessibility on), the AT-SPI stack with its
 # Python client (the match played through a screen reader's interface), a window manager, and a
@@ -57,7 +61,8 @@ TEST_PACKAGES+=(fonts-dejavu-core)
 # The Debian package's checks: building it, lintian, hardening-check from devscripts, GLib's
 # reader of desktop entries (through Python) for the translated menu texts, and autopkgtest
 # for the package's own tests.
-TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian devscripts python3-gi gir1.2-glib-2.0 autopkgtest)
+TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" lintian devscripts python3-gi
+               gir1.2-glib-2.0 autopkgtest)
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)

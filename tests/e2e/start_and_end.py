@@ -68,9 +68,12 @@ START_UP = [
     # about both say nothing to a player.
     ("a bare X session", {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None,
                           "LC_ALL": "xx_XX.UTF-8", "LANG": "xx_XX.UTF-8"}, [], None, r""),
+    # Asked for, Qt's words pass, those said while its platform started first. (The runtime
+    # folder's warning is no proof: Qt 6.4 gives it at every start, Qt 6.8 only when something
+    # asks for the folder.)
     ("a bare X session, Qt's logging asked for",
-     {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None, "QT_LOGGING_RULES": "qt.qpa.xcb=false"},
-     [], None, r"QStandardPaths: XDG_RUNTIME_DIR not set(?s:.*)"),
+     {"DISPLAY": "$DISPLAY", "XDG_RUNTIME_DIR": None, "QT_LOGGING_RULES": "qt.qpa.xcb.debug=true"},
+     [], None, r"qt\.qpa\.xcb: Has MIT-SHM (?s:.*)"),
     # A desktop without the game's faces: it plays in DejaVu and says so, once for each.
     ("the game's faces missing", {"DISPLAY": "$DISPLAY", "FONTCONFIG_FILE": "$FALLBACK_FONTS"},
      [], None,

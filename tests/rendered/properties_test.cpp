@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "rendered.h"
 #include "forms/pictures.h"
+#include "rendered.h"
 
 namespace velmora {
 namespace {
