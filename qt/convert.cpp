@@ -16,9 +16,21 @@ QColor toQColor(Color color, const QPalette& palette) {
             static_cast<int>((color >> 16) & 0xFF)};
 }
 
+const std::vector<std::pair<QString, QStringList>> kFaces = {
+    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+    {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}},
+};
+
+QStringList toQFamilies(const QString& face) {
+    for (const auto& [asked, faces] : kFaces) {
+        if (asked.compare(face, Qt::CaseInsensitive) == 0) return faces;
+    }
+    return {face};
+}
+
 QFont toQFont(const Font& font, const QFont& base) {
     QFont result = base;
-    if (!font.name.empty()) result.setFamily(toQString(font.name));
+    if (!font.name.empty()) result.setFamilies(toQFamilies(toQString(font.name)));
     if (font.points > 0) result.setPixelSize(qRound(font.points * 96.0 / 72.0));
     result.setBold(font.bold);
     return result;

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/geometry.h"
 #include "runtime/types.h"
@@ -28,6 +30,15 @@ inline QString toQString(const std::string& text) {
 
 // 0x00BBGGRR, or a system colour from the palette's window and window-text roles.
 QColor toQColor(runtime::Color color, const QPalette& palette);
+
+// The faces the layouts ask for by name, each with the faces the layouts were fitted to, in
+// order of preference.
+extern const std::vector<std::pair<QString, QStringList>> kFaces;
+
+// The families a face of the layouts is drawn in: for a name of kFaces its faces alone, never
+// what the system holds under that name (every Windows has a bitmap "MS Sans Serif", which Qt
+// would find before any substitute); any other name as it is.
+QStringList toQFamilies(const QString& face);
 
 // Points are taken at 96 dots per inch, so a font keeps its size against the layout on every
 // screen; high-density screens scale the whole window.

@@ -54,11 +54,6 @@ namespace qt {
 
 using namespace runtime;
 
-const std::vector<std::pair<QString, QStringList>> kFaces = {
-    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
-    {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}},
-};
-
 QStringList addFontsIn(const QString& folder) {
     QStringList families;
     const QDir dir(folder);
@@ -72,16 +67,16 @@ QStringList addFontsIn(const QString& folder) {
 
 void setUpToolkit(QApplication& app) {
 #ifdef Q_OS_WIN
-    // Windows has neither the sans face nor the seven-segment one: they come beside the program.
+    // The faces the layouts were fitted to come beside the program: Windows has no
+    // seven-segment face, and its own "MS Sans Serif" is another face (toQFamilies).
     addFontsIn(QCoreApplication::applicationDirPath() + "/fonts");
 #endif
     // One style everywhere, so the layouts fit the same on every desktop.
     app.setStyle(QStyleFactory::create("Fusion"));
-    // The faces the windows ask for, by what stands in for them here; with none installed Qt
-    // falls back to its own default, and the program still runs.
-    for (const auto& [face, standIns] : kFaces) QFont::insertSubstitutions(face, standIns);
-    // The controls' default: a sans face small enough for every caption of the layouts.
-    QFont base("MS Sans Serif");
+    // The controls' default: a sans face small enough for every caption of the layouts, in the
+    // faces the layouts were fitted to; with none installed Qt falls back to its own default,
+    // and the program still runs.
+    QFont base(toQFamilies("MS Sans Serif"));
     base.setStyleHint(QFont::SansSerif);
     base.setPixelSize(11);
     app.setFont(base);
@@ -95,7 +90,7 @@ void setUpToolkit(QApplication& app) {
 namespace {
 
 // The faces the layouts are drawn for, by the Debian package that has each. Where one is
-// missing the game still plays, in the first of its stand-ins found (setUpToolkit), and says
+// missing the game still plays, in the first of its stand-ins found (kFaces), and says
 // so once.
 void sayMissingFaces() {
     const std::string command = QCoreApplication::arguments().value(0).toStdString();
@@ -110,7 +105,7 @@ void sayMissingFaces() {
         {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
     };
     const QStringList installed = QFontDatabase::families();
-    // An installed face by its own spelling (Qt keeps stand-ins in lower case).
+    // An installed face by its own spelling, whatever the case it is asked in.
     const auto find = [&installed](const QString& family) {
         const auto it = std::find_if(installed.begin(), installed.end(), [&](const QString& f) {
             return f.compare(family, Qt::CaseInsensitive) == 0;
@@ -120,7 +115,7 @@ void sayMissingFaces() {
     for (const Face& face : kFaces) {
         if (find(QString::fromLatin1(face.face))) continue;
         std::optional<std::string> standIn;
-        for (const QString& other : QFont::substitutes(QString::fromLatin1(face.asked))) {
+        for (const QString& other : toQFamilies(QString::fromLatin1(face.asked))) {
             if ((standIn = find(other))) break;
         }
         const std::string instead =

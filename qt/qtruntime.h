@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "runtime/services.h"
 
@@ -18,9 +16,6 @@ class Control;
 namespace qt {
 
 class FormWindow;
-
-// The faces the layouts ask for, each with what stands in for it here, in order of preference.
-extern const std::vector<std::pair<QString, QStringList>> kFaces;
 
 // Fonts, style and quitting as the forms expect them. Call once, after QApplication exists.
 void setUpToolkit(QApplication& app);

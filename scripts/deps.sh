@@ -71,6 +71,7 @@ QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
 BENCH_PACKAGES=(valgrind python3-xlib)
 # What the Windows build adds (scripts/windows): the MinGW-w64 compilers with POSIX threads,
 # Ninja for Qt's build, GoogleTest's sources, Wine to run the tests and the installed program,
-# NSIS for the installer, zip, and the X tools its end-to-end match uses.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build googletest wine wine64 nsis zip python3
-                  xvfb xauth xdotool x11-utils imagemagick openbox)
+# Wine's Windows fonts (a Windows's own faces, its bitmap "MS Sans Serif" among them), NSIS
+# for the installer, zip, and the X tools its tests and end-to-end match use.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build googletest wine wine64 fonts-wine nsis zip
+                  python3 xvfb xauth xdotool x11-utils imagemagick openbox)

@@ -11,14 +11,15 @@ IFS=. read -r major minor patch tweak <<<"$version"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# The uninstaller removes the installed files one by one, then the folders, deepest first.
+# The uninstaller removes the installed files one by one, then the folders, deepest first
+# (velmora.nsi's UNINSTALL_FILE and UNINSTALL_FOLDER).
 windows() { sed 's,/,\\,g' <<<"$1"; }
 {
     (cd "$stage" && find . -type f | sed 's,^\./,,' | sort) | while IFS= read -r file; do
-        echo "Delete \"\$INSTDIR\\$(windows "$file")\""
+        echo "!insertmacro UNINSTALL_FILE \"$(windows "$file")\""
     done
     (cd "$stage" && find . -mindepth 1 -type d | sed 's,^\./,,' | sort -r) | while IFS= read -r folder; do
-        echo "RMDir \"\$INSTDIR\\$(windows "$folder")\""
+        echo "!insertmacro UNINSTALL_FOLDER \"$(windows "$folder")\""
     done
 } >"$scratch/files.nsh"
 

@@ -6,7 +6,9 @@ Start-menu entry, the version record in the program and its entry in Windows' li
 are checked; then the installed program plays play_a_match.py's match under openbox on a
 private Xvfb, and the uninstaller runs silently. The prefix's files and registry must then be
 as they were before the install. The host's own fonts are hidden from Wine, as a Windows
-machine has neither Liberation Sans nor DSEG7: the program must bring its own.
+machine has neither Liberation Sans nor DSEG7: the program must bring its own. Windows's own
+faces are in the prefix's font folder, as Wine's fonts-wine has them, a bitmap "MS Sans Serif"
+among them: the program must draw in its own faces all the same.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Wine, Xvfb, xdotool or openbox).
 """
@@ -27,6 +29,9 @@ DISPLAY_VERSION = "1.00.0006"
 DESCRIPTION = "Dart simulation game for Windows '95."
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VelMora"
 PROGRAM_FILES = Path("drive_c/Program Files/VelMora")
+WINDOWS_FONTS = Path("drive_c/windows/Fonts")
+# Windows's own faces, as Wine has them (fonts-wine).
+WINE_FONTS = Path("/usr/share/wine/fonts")
 START_MENU_ENTRY = Path("drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/VelMora.lnk")
 WINE_TIMEOUT_S = 120
 # What Wine writes of the hardware it finds each time a program starts (display adapters and
@@ -195,6 +200,8 @@ def main():
         prefix = Prefix(root, fonts_conf)
         print("making a Wine prefix", flush=True)
         prefix.wine("wineboot", "-i")
+        for font in sorted(WINE_FONTS.glob("*")):
+            shutil.copy(font, root / WINDOWS_FONTS / font.name)
         before = prefix.snapshot()
 
         print("installing silently", flush=True)

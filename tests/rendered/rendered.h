@@ -2,9 +2,14 @@
 // and grab.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include "qt/formwindow.h"
 #include "qt/qtruntime.h"
@@ -95,6 +100,22 @@ inline int misses(const QImage& image, QPoint origin, const QImage& drawing) {
         }
     }
     return missed;
+}
+
+// Looks at the next message box once it is open, then answers it with its button: also when
+// the look fails, since a box left open would hold the test for ever. Call before the box opens.
+inline void whenABoxOpens(std::function<void(QMessageBox&)> look) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, look = std::move(look)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        look(*box);
+        if (QAbstractButton* button = box->buttons().value(0)) button->click();
+    });
+    poll->start();
 }
 
 }  // namespace testing_support

@@ -1,4 +1,5 @@
-// Every text a player reads lies whole inside its control: measured from the drawn pixels.
+// Every text a player reads lies whole inside its control: measured from the drawn pixels. The
+// controls of the three windows, and the text and the OK of each message box the game shows.
 //
 // A control's text is what changes on screen when the text is taken away: the control is
 // painted as it stands and again with no text, and the pixels that differ are the text's ink.
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,14 +78,21 @@ QRect difference(const QImage& a, const QImage& b) {
 
 // The size of a text's ink drawn freely in a font, in device pixels.
 QSize freeInk(const QString& text, const QFont& font, int flags, int wrapWidth, qreal ratio) {
-    QImage blank((QSizeF(wrapWidth + 200, 200) * ratio).toSize(), QImage::Format_ARGB32);
+    // Unclipped, with room on every side: a text wider or taller than the control is as large
+    // here as it would have to be.
+    const QFontMetrics metrics(font);
+    const int spill = metrics.horizontalAdvance(text) + 50;
+    const int height =
+        std::max(100, metrics.boundingRect(QRect(0, 0, wrapWidth, 0), flags, text).height());
+    QImage blank((QSizeF(wrapWidth + 2 * spill, height + 100) * ratio).toSize(),
+                 QImage::Format_ARGB32);
     blank.setDevicePixelRatio(ratio);
     blank.fill(Qt::white);
     QImage image = blank;
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(100, 50, wrapWidth, 100), flags, text);
+    painter.drawText(QRect(spill, 50, wrapWidth, height), flags | Qt::TextDontClip, text);
     painter.end();
     return difference(image, blank).size();
 }
@@ -118,8 +129,8 @@ struct Measured {
     std::vector<std::string> covered;  // controls lying over some of the ink
 };
 
-Measured measure(Rendered& r, const runtime::Control& control) {
-    QWidget& widget = r.widget(control);
+// A widget's text, where the widget lies in a window: a control, or a part of a message box.
+Measured measure(QWidget& widget, QWidget& window) {
     QApplication::processEvents();
     const qreal ratio = widget.devicePixelRatioF();
     const QString text = shownText(widget);
@@ -137,18 +148,59 @@ Measured measure(Rendered& r, const runtime::Control& control) {
     m.inside = toDevice(inside(widget), ratio);
     m.whole = freeInk(text, widget.font(), textFlags(widget), inside(widget).width(), ratio);
     // What lies over the ink: the window's topmost widget at each of its pixels.
-    QWidget& window = r.window(control.form());
     for (int y = m.ink.top(); y <= m.ink.bottom() && !m.ink.isEmpty(); ++y) {
         for (int x = m.ink.left(); x <= m.ink.right(); ++x) {
             if (shown.pixel(x, y) == bare.pixel(x, y)) continue;
-            const QPoint at = widget.mapTo(&window, QPointF(x / ratio, y / ratio).toPoint());
-            QWidget* top = window.childAt(at);
-            if (top != &widget && std::find(m.covered.begin(), m.covered.end(),
-                                            top->objectName().toStdString()) == m.covered.end())
-                m.covered.push_back(top->objectName().toStdString());
+            // The logical pixel that holds this device pixel (rounding would name the next one,
+            // past the widget's edge at twice the density).
+            const QPoint at = widget.mapTo(
+                &window, QPoint(static_cast<int>(x / ratio), static_cast<int>(y / ratio)));
+            const QWidget* top = window.childAt(at);
+            const std::string over =
+                top != nullptr ? top->objectName().toStdString() : "the window";
+            if (top != &widget &&
+                std::find(m.covered.begin(), m.covered.end(), over) == m.covered.end())
+                m.covered.push_back(over);
         }
     }
     return m;
+}
+
+Measured measure(Rendered& r, const runtime::Control& control) {
+    return measure(r.widget(control), r.window(control.form()));
+}
+
+// The text of a widget as measured, for a failure's message.
+testing::Message described(QWidget& widget, const Measured& m) {
+    return testing::Message() << "text \"" << shownText(widget).toStdString() << "\", ink "
+                              << m.ink.x() << "," << m.ink.y() << " " << m.ink.width() << "x"
+                              << m.ink.height() << ", inside " << m.inside.x() << ","
+                              << m.inside.y() << " " << m.inside.width() << "x" << m.inside.height()
+                              << ", whole " << m.whole.width() << "x" << m.whole.height();
+}
+
+// The text is drawn, whole, inside the widget's inside and uncovered; clear of its edge by a
+// pixel, unless the widget is sized to its text (a message box's parts, laid out by Qt).
+enum class Sized { ByTheLayout, ToItsText };
+
+void expectWholeInside(QWidget& widget, const Measured& m, Sized sized = Sized::ByTheLayout) {
+    ASSERT_FALSE(m.ink.isEmpty()) << "the text is not drawn";
+    // Nothing of the text is cut off: its ink is as large as the text drawn freely (hinting
+    // may round an edge by a pixel).
+    const int slack = qCeil(widget.devicePixelRatioF());
+    EXPECT_GE(m.ink.width(), m.whole.width() - slack) << "the text is cut at a side";
+    EXPECT_GE(m.ink.height(), m.whole.height() - slack) << "the text is cut at the top or bottom";
+    // Clear of the inside's edge by a pixel at least: touching it is the mark of a clipped text.
+    // Where the layout says so, a text starts on an edge: a borderless label's left-aligned
+    // caption ("Players:", "Throw:") begins at the label's left edge, as the layout sets it.
+    const int margin = sized == Sized::ByTheLayout ? 1 : 0;
+    QRect clear = m.inside.adjusted(margin, margin, -margin, -margin);
+    if (const auto* label = qobject_cast<QLabel*>(&widget);
+        label != nullptr && label->frameShape() == QFrame::NoFrame &&
+        (label->alignment() & Qt::AlignLeft) != 0)
+        clear.setLeft(m.inside.left());
+    EXPECT_TRUE(clear.contains(m.ink)) << "the text touches or crosses the edge of its control";
+    EXPECT_TRUE(m.covered.empty()) << "covered by " << m.covered.front();
 }
 
 struct Row {
@@ -169,33 +221,13 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
     if (row.write) row.write(r);
     const runtime::Control& control = row.control(r);
     const Measured m = measure(r, control);
-    const QString text = shownText(r.widget(control));
-    SCOPED_TRACE(testing::Message()
-                 << "text \"" << text.toStdString() << "\", ink " << m.ink.x() << "," << m.ink.y()
-                 << " " << m.ink.width() << "x" << m.ink.height() << ", inside " << m.inside.x()
-                 << "," << m.inside.y() << " " << m.inside.width() << "x" << m.inside.height()
-                 << ", whole " << m.whole.width() << "x" << m.whole.height());
+    SCOPED_TRACE(described(r.widget(control), m));
     if (control.kind() == runtime::ControlKind::CheckBox) {
         // The layout makes the dart boxes as narrow as the box: their captions never show.
         EXPECT_TRUE(m.ink.isEmpty()) << "part of the caption shows beside the box";
         return;
     }
-    ASSERT_FALSE(m.ink.isEmpty()) << "the text is not drawn";
-    // Nothing of the text is cut off: its ink is as large as the text drawn freely (hinting
-    // may round an edge by a pixel).
-    const int slack = qCeil(r.widget(control).devicePixelRatioF());
-    EXPECT_GE(m.ink.width(), m.whole.width() - slack) << "the text is cut at a side";
-    EXPECT_GE(m.ink.height(), m.whole.height() - slack) << "the text is cut at the top or bottom";
-    // Clear of the inside's edge by a pixel at least: touching it is the mark of a clipped text.
-    // Where the layout says so, a text starts on an edge: a borderless label's left-aligned
-    // caption ("Players:", "Throw:") begins at the label's left edge, as the layout sets it.
-    QRect clear = m.inside.adjusted(1, 1, -1, -1);
-    if (const auto* label = qobject_cast<QLabel*>(&r.widget(control));
-        label != nullptr && label->frameShape() == QFrame::NoFrame &&
-        (label->alignment() & Qt::AlignLeft) != 0)
-        clear.setLeft(m.inside.left());
-    EXPECT_TRUE(clear.contains(m.ink)) << "the text touches or crosses the edge of its control";
-    EXPECT_TRUE(m.covered.empty()) << "covered by " << m.covered.front();
+    expectWholeInside(r.widget(control), m);
 }
 
 // A label shrinks its font only where the layout's size would not fit: a banner whose ink
@@ -315,6 +347,61 @@ std::vector<Row> rows() {
 
 INSTANTIATE_TEST_SUITE_P(Windows, Texts, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
+
+// A message box of the game: what makes the rules show it. The box is then shown as the
+// program shows it, with the text and title the rules gave.
+struct Box {
+    std::string name;
+    std::function<void(Rendered&)> raise;
+};
+
+void PrintTo(const Box& box, std::ostream* os) {
+    *os << box.name;
+}
+
+struct BoxTexts : ::testing::TestWithParam<Box> {};
+
+TEST_P(BoxTexts, LieWholeInsideTheBox) {
+    Rendered r;
+    GetParam().raise(r);
+    ASSERT_EQ(r.messages.shown.size(), 1u);
+    const auto& shown = r.messages.shown.front();
+    bool measured = false;
+    testing_support::whenABoxOpens([&](QMessageBox& box) {
+        auto* text = box.findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(text, nullptr);
+        for (QWidget* part : std::initializer_list<QWidget*>{text, box.buttons().value(0)}) {
+            const Measured m = measure(*part, box);
+            SCOPED_TRACE(described(*part, m));
+            expectWholeInside(*part, m, Sized::ToItsText);
+            // Each part lies within the box.
+            EXPECT_TRUE(box.rect().contains(QRect(part->mapTo(&box, QPoint()), part->size())));
+        }
+        measured = true;
+    });
+    qt::QtMessageBox().show(shown.prompt, shown.style, shown.title);
+    EXPECT_TRUE(measured);
+}
+
+const Box kBoxes[] = {
+    {"Winner",
+     [](Rendered& r) {
+         runtime::input::type(r.form1.Text1, "Isabella");
+         runtime::input::type(r.form1.Text2, "ROSEMARY");
+         runtime::input::click(r.form1.Command2);
+         r.form1.Text3.setText("10");
+         r.form1.Text5.setText("10");
+     }},
+    {"ThankYou", [](Rendered& r) { runtime::input::click(r.form1.Command1); }},
+    {"About",
+     [](Rendered& r) {
+         runtime::input::click(r.form1.Command2);
+         r.form2.Label3.onDblClick();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(MessageBoxes, BoxTexts, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<Box>& box) { return box.param.name; });
 
 }  // namespace
 }  // namespace velmora
