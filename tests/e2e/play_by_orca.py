@@ -198,8 +198,10 @@ def read_whole(name, text):
 
     def probe(said):
         named = [i for i, line in enumerate(said) if heard_at([line], name) >= 0]
-        return bool(named) and any(words(line) in ([text], [text, "selected"])
-                                   for line in said[named[0] + 1 :])
+        # Orca 48, busy with the keys just echoed, at times says the box's line without its
+        # name: the line is what shows whether the box is read whole.
+        after = said[named[0] + 1 :] if named else said
+        return any(words(line) in ([text], [text, "selected"]) for line in after)
 
     return probe
 
@@ -247,7 +249,10 @@ def play(s):
     orca.wait_for("the target box", spoke("Play up until"))
     s.type(TARGET)
     s.key("shift+Tab")
-    orca.wait_for("back to player 2's name", spoke("Player 2 name"))
+    # Orca names the box, or (Orca 48 at times, the keys just typed still echoing) says only
+    # the name it holds.
+    orca.wait_for("back to player 2's name", lambda said: spoke("Player 2 name")(said) or any(
+        words(line) in (["Bob"], ["Bob", "selected"]) for line in said))
     s.key("Tab")
     orca.wait_for("the target read whole", read_whole("Play up until", TARGET))
 
