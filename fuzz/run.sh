@@ -4,12 +4,12 @@
 #
 #   fuzz/run.sh [build-dir]     the build folder, by default build-fuzz at the top of the tree
 #
-#   FUZZ_SECONDS=60             how long each fuzzer runs
+#   FUZZ_SECONDS=60             how much of one core's time each fuzzer gets
 #   FUZZ_TIMEOUT=25             seconds one input may take before it counts as a hang
 #   FUZZ_ARTIFACTS=dir          where the inputs of findings and the logs go
 #                               (by default <build-dir>/fuzz-artifacts/<date-time>)
 #   FUZZ_TARGETS="a b"          which fuzzers (reading_rules match name_box)
-#   FUZZ_JOBS=N                 how many run at once (one a core by default)
+#   FUZZ_JOBS=N                 how many cores they share (all of this machine's by default)
 #   CXX=clang++                 the compiler, clang++ or clang++-14 when unset
 #
 # Each fuzzer starts from a scratch copy of its seed corpus, fuzz/corpus/<name>/, and writes
@@ -55,9 +55,13 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-fuzz.XXXXXX")
 # The toolkit's own one-off allocations (the name box's fallback faces) are no finding.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# One fuzzer runs on one core: as many run at once as there are cores (FUZZ_JOBS), each for
-# its whole time, and each one's report follows when all have ended.
-at_once=${FUZZ_JOBS:-$(nproc)}
+# All of them run at once, each one's report following when all have ended. With fewer cores
+# (FUZZ_JOBS) than fuzzers they share the cores, for as much longer as it takes each to get its
+# FUZZ_SECONDS of one core: three on two cores run 90 s for 60 s each, with no core idle, where
+# one a core in rounds would leave one idle for the last 60 s.
+cores=${FUZZ_JOBS:-$(nproc)}
+count=$(wc -w <<<"$targets")
+((count <= cores)) || seconds=$(((seconds * count + cores - 1) / cores))
 fuzz_one() {
     local name=$1 status=0
     local seeds=$scratch/$name-seeds found=$scratch/$name-found dict=()
@@ -71,7 +75,6 @@ fuzz_one() {
     echo "$status" >"$scratch/$name.status"
 }
 for name in $targets; do
-    while (($(jobs -rp | wc -l) >= at_once)); do wait -n || true; done
     echo "== fuzzing $name for ${seconds}s (log: $artifacts/$name.log)"
     fuzz_one "$name" &
 done
