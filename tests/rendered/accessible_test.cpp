@@ -538,9 +538,10 @@ TEST_F(Accessible, AChangeOfTurnIsToldWithBothTotalsAndResetWithTheNewTarget) {
         act(of(game->form2.Picture1), QAccessibleActionInterface::pressAction());
         act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
     }
-    // Player 2 has no name yet: the caption of the name's row stands for it.
+    // Player 2 has no name yet: the row's name stands for it, where the banner reads "'s go".
     ASSERT_FALSE(notified().empty());
-    EXPECT_EQ(notified().back(), "shown 20. Well Done! 's go. Ann 35, Player 2: 0.");
+    EXPECT_EQ(notified().back(), "shown 20. Well Done! Player 2's go. Ann 35, Player 2: 0.");
+    EXPECT_EQ(game->form1.lblGo.caption(), "'s go");
 
     game->random.values = {ScriptedRandom::forDraw(7, 50)};
     act(of(game->form1.Command3), QAccessibleActionInterface::pressAction());
