@@ -5,6 +5,9 @@
 set -euo pipefail
 qt=$1
 version=$(cat "$qt/velmora-source-version")
+# That Qt is the host's own version (make-qt.sh builds from the host's source): the host's
+# Debian release has that source.
+release=$(. /etc/os-release && echo "Debian ${VERSION_ID:-$VERSION_CODENAME} ($VERSION_CODENAME)")
 cat <<TEXT
 The Qt libraries and the platform plugin in this folder (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll,
 platforms/qwindows.dll) are Qt ${version%%+*}, used under the GNU Lesser General Public License
@@ -13,7 +16,7 @@ version 3 (qt-LGPL-3.0-only.txt, which builds on qt-GPL-3.0-only.txt). The parts
 in the other qt-*.txt files; qt-debian-copyright.txt says which file is under which.
 
 They were built, unchanged, from Debian's source package qt6-base, version $version, which
-any Debian 12 machine fetches with:
+any $release machine fetches with:
 
     apt-get source qt6-base=$version
 

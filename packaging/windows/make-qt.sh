@@ -20,34 +20,57 @@ prefix=$cache/qt-$upstream-mingw-x86_64
 # pictures, in frames, labels, line edits, check boxes, push buttons and message boxes: no
 # image-format or style plugins, no style sheets, and none of the widgets, dialogs, models and
 # text formats it never shows. Debian's tarball drops the Wintab headers tablet events need.
-# (Qt 6.4 cannot leave out item views, tool bars or main windows: its sources need them; nor
-# Direct2D without DirectWrite 3, which the GDI font engine the game uses does not need.)
-configure=(
+common=(
     -release -shared -prefix "$prefix"
     -qt-host-path /usr
     -nomake examples -nomake tests -nomake benchmarks
     -no-opengl -no-dbus -no-icu -no-glib -no-zstd -no-gif -no-ico -no-libjpeg
     -qt-freetype -qt-harfbuzz -qt-libpng -qt-zlib -qt-pcre -qt-doubleconversion
-    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent
-    -no-feature-xml -no-feature-tabletevent -no-feature-vulkan -no-feature-direct2d
-    -no-feature-directwrite3 -no-feature-style-windowsvista -no-feature-style-stylesheet
-    -no-feature-imageformatplugin -no-feature-movie -no-feature-pdf -no-feature-textodfwriter
-    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-syntaxhighlighter
-    -no-feature-sessionmanager -no-feature-systemtrayicon -no-feature-timezone -no-feature-mimetype
-    -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-jalalicalendar
-    -no-feature-islamiccivilcalendar -no-feature-hijricalendar -no-feature-itemmodeltester
-    -no-feature-sortfilterproxymodel -no-feature-transposeproxymodel
-    -no-feature-concatenatetablesproxymodel -no-feature-datawidgetmapper
-    -no-feature-graphicsview -no-feature-graphicseffect -no-feature-mdiarea -no-feature-dockwidget
-    -no-feature-statusbar -no-feature-splitter -no-feature-sizegrip -no-feature-rubberband
-    -no-feature-tabwidget -no-feature-tabbar -no-feature-toolbox -no-feature-textedit
-    -no-feature-textbrowser -no-feature-columnview -no-feature-undoview -no-feature-undogroup
-    -no-feature-undostack -no-feature-undocommand -no-feature-calendarwidget
-    -no-feature-datetimeedit -no-feature-spinbox -no-feature-keysequenceedit -no-feature-lcdnumber
-    -no-feature-dial -no-feature-commandlinkbutton -no-feature-scroller -no-feature-whatsthis
-    -no-feature-filedialog -no-feature-fscompleter -no-feature-filesystemmodel
-    -no-feature-colordialog -no-feature-fontdialog -no-feature-fontcombobox -no-feature-wizard
-    -no-feature-errormessage -no-feature-inputdialog -no-feature-progressdialog
+)
+case $upstream in
+    6.4.*)
+        # (Qt 6.4 cannot leave out item views, tool bars or main windows: its sources need them;
+        # nor Direct2D without DirectWrite 3, which the GDI font engine the game uses does not
+        # need.)
+        direct=(direct2d directwrite3)
+        more=()
+        unity=()
+        ;;
+    *)
+        # Qt 6.8 builds its GDI font engine only beside the DirectWrite one, which needs
+        # Direct2D's headers; the Direct2D platform plugin (Direct2D 1.1) stays out. It builds
+        # without the rest too: item views and models, scroll areas and sliders, main windows
+        # and their bars, tool buttons, combo and radio boxes, the Windows 11 style, drag and
+        # drop, gestures and the desktop's services. And it builds its sources in batches (a
+        # unity build): most of a file's time is the headers it reads, once for a batch.
+        direct=(directwrite3 direct2d1_1)
+        more=(
+            style-windows11 itemviews proxymodel identityproxymodel stringlistmodel
+            standarditemmodel listview treeview tableview listwidget treewidget tablewidget
+            completer abstractslider slider scrollbar scrollarea mainwindow toolbar menubar
+            toolbutton resizehandler combobox radiobutton progressbar formlayout stackedwidget
+            splashscreen effects statustip draganddrop gestures desktopservices picture
+            filesystemwatcher commandlineparser permissions imageformat_bmp imageformat_ppm
+            imageformat_xbm
+        )
+        unity=(-unity-build)
+        ;;
+esac
+without=(
+    network sql printsupport concurrent xml tabletevent vulkan "${direct[@]}"
+    style-windowsvista style-stylesheet imageformatplugin movie pdf textodfwriter
+    textmarkdownreader textmarkdownwriter syntaxhighlighter sessionmanager systemtrayicon timezone
+    mimetype sharedmemory systemsemaphore jalalicalendar islamiccivilcalendar hijricalendar
+    itemmodeltester sortfilterproxymodel transposeproxymodel concatenatetablesproxymodel
+    datawidgetmapper graphicsview graphicseffect mdiarea dockwidget statusbar splitter sizegrip
+    rubberband tabwidget tabbar toolbox textedit textbrowser columnview undoview undogroup
+    undostack undocommand calendarwidget datetimeedit spinbox keysequenceedit lcdnumber dial
+    commandlinkbutton scroller whatsthis filedialog fscompleter filesystemmodel colordialog
+    fontdialog fontcombobox wizard errormessage inputdialog progressdialog "${more[@]}"
+)
+configure=("${common[@]}" "${unity[@]}")
+for feature in "${without[@]}"; do configure+=("-no-feature-$feature"); done
+configure+=(
     --
     -G Ninja
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake"

@@ -131,8 +131,12 @@ def check_installed(prefix):
               "libwinpthread-1.dll", "fonts/LiberationSans-Regular.ttf",
               "fonts/LiberationSans-Bold.ttf", "fonts/DSEG7Classic-Regular.ttf", "LICENSE.txt",
               "licenses/qt-LGPL-3.0-only.txt", "licenses/qt-SOURCE.txt",
-              "licenses/fonts-liberation2-copyright.txt", "licenses/fonts-dseg-copyright.txt"]
+              "licenses/fonts-dseg-copyright.txt"]
     missing = [name for name in needed if not (folder / name).is_file()]
+    # Liberation Sans 2 comes from fonts-liberation on Debian 13, fonts-liberation2 on 12.
+    if not any((folder / "licenses" / f"{package}-copyright.txt").is_file()
+               for package in ("fonts-liberation", "fonts-liberation2")):
+        missing.append("licenses/fonts-liberation(2)-copyright.txt")
     if missing:
         raise harness.Failure(f"the install lacks {missing}")
     if not (prefix.root / START_MENU_ENTRY).is_file():
