@@ -180,6 +180,7 @@ private:
     }
 };
 
+#if !VELMORA_ANNOUNCEMENT_EVENT
 // The widget that carries a window's announcements: no size, no paint, no input.
 class Announcer final : public QWidget {
 public:
@@ -209,12 +210,15 @@ public:
         return static_cast<const Announcer*>(widget())->said;
     }
 };
+#endif
 
 QAccessibleInterface* interfaceFor(const QString& /*className*/, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
+#if !VELMORA_ANNOUNCEMENT_EVENT
     if (auto* announcer = dynamic_cast<Announcer*>(widget))
         return new AnnouncementAccessible(announcer);
+#endif
     if (widget->isWindow() && widget->property(kFormWindow).toBool())
         return new WindowAccessible(widget);
     const Control* control = liveControl(widget);
@@ -251,6 +255,10 @@ void captionChanged(QLabel& label, const QString& before) {
 
 void announce(QWidget& window, const QString& text) {
     if (!QAccessible::isActive() || !window.isVisible()) return;
+#if VELMORA_ANNOUNCEMENT_EVENT
+    QAccessibleAnnouncementEvent event(&window, text);
+    QAccessible::updateAccessibility(&event);
+#else
     Announcer* announcer = nullptr;
     for (QObject* child : window.children()) {
         if (auto* found = dynamic_cast<Announcer*>(child)) announcer = found;
@@ -261,6 +269,7 @@ void announce(QWidget& window, const QString& text) {
     QAccessibleEvent named(announcer, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
     announcer->show();
+#endif
 }
 
 void presenceChanged(QWidget& widget, bool shown) {

@@ -2,6 +2,13 @@
 // bridge (AT-SPI on Linux): what the plain widgets would not say about the game's controls.
 #pragma once
 
+#include <QtGlobal>
+
+// Whether announce() sends Qt's announcement event (Qt 6.8 and later), which the platform's
+// bridge hands on as what a screen reader speaks at once: UI Automation's notification on
+// Windows, AT-SPI's announcement on Linux.
+#define VELMORA_ANNOUNCEMENT_EVENT (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0))
+
 class QLabel;
 class QString;
 class QWidget;
@@ -43,10 +50,10 @@ void captionChanged(QLabel& label, const QString& before);
 // said while its window is not on screen.
 void presenceChanged(QWidget& widget, bool shown);
 
-// Says a line to a screen reader's user at once, without a key from them: a notification of
-// the window that appears with the text, as Orca speaks it ("notification <text>"), after
-// whatever the focus had it say. It is drawn nowhere and is not among the window's children
-// a screen reader walks.
+// Says a line to a screen reader's user at once, without a key from them, after whatever the
+// focus had it say: Qt's announcement event from the window, or, with a Qt without one, a
+// notification of the window that appears with the text, as Orca speaks it ("notification
+// <text>"), drawn nowhere and not among the window's children a screen reader walks.
 void announce(QWidget& window, const QString& text);
 
 }  // namespace qt::accessible

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/accessible.h"
 #include "rendered.h"
 #include "runtime/input.h"
 
@@ -36,6 +37,7 @@ struct Heard {
     bool checkedChanged = false;
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
+    QString announced;  // an announcement's message
 };
 
 std::vector<Heard>* heard = nullptr;
@@ -53,6 +55,10 @@ void record(QAccessibleEvent* event) {
         h.role = iface->role();
         h.name = iface->text(QAccessible::Name);
     }
+#if VELMORA_ANNOUNCEMENT_EVENT
+    if (event->type() == QAccessible::Announcement)
+        h.announced = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#endif
     if (event->type() == QAccessible::StateChanged)
         h.checkedChanged =
             static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
@@ -107,13 +113,24 @@ struct Accessible : ::testing::Test {
             if (h.object == object && h.type == type) found.push_back(h);
         return found;
     }
-    // What the notifications told, in order: each renaming and each showing, with the text.
-    std::vector<std::string> notified() const {
+    // What the windows said to a screen reader at once, in order: each announcement from a
+    // window, or, with a Qt without the announcement event, each showing of the notification,
+    // named anew with its text first (Orca 48 would say the text it last heard named).
+    std::vector<std::string> said() const {
         std::vector<std::string> told;
+        QString named;
         for (const Heard& h : events) {
+#if VELMORA_ANNOUNCEMENT_EVENT
+            if (h.type == QAccessible::Announcement)
+                told.push_back((h.role == QAccessible::Window ? "" : "not from a window: ") +
+                               h.announced.toStdString());
+#else
             if (h.role != QAccessible::Notification) continue;
-            if (h.type == QAccessible::NameChanged) told.push_back("named " + h.name.toStdString());
-            if (h.type == QAccessible::ObjectShow) told.push_back("shown " + h.name.toStdString());
+            if (h.type == QAccessible::NameChanged) named = h.name;
+            if (h.type == QAccessible::ObjectShow)
+                told.push_back((named == h.name ? "" : "shown, not named first: ") +
+                               h.name.toStdString());
+#endif
         }
         return told;
     }
@@ -507,19 +524,15 @@ TEST_F(Accessible, AnOpenBoxRefusesEveryAssistiveRoadIntoTheGame) {
     EXPECT_EQ(game->form2.goes.caption(), "1");
 }
 
-TEST_F(Accessible, AThrowIsToldByANotificationThatShowsItselfAndIsDrawnNowhere) {
+TEST_F(Accessible, AThrowIsToldAtOnceAndDrawnNowhere) {
     start();
     game->random.values = {ScriptedRandom::forDraw(1, 20)};
     runtime::input::click(game->form2.Picture1);
-    // Orca speaks a notification as it becomes showing: each is hidden and shown again, and
-    // named anew before it shows, or Orca 48 says the first one's text again.
     const std::string target = "Play up until: " + game->form1.Text3.text() + ".";
-    EXPECT_EQ(notified(), (std::vector<std::string>{
-                              "named Ann's go. " + target,
-                              "shown Ann's go. " + target,
-                              "named 1. Bad Luck! Goes left: 2.",
-                              "shown 1. Bad Luck! Goes left: 2.",
-                          }));
+    EXPECT_EQ(said(), (std::vector<std::string>{
+                          "Ann's go. " + target,
+                          "1. Bad Luck! Goes left: 2.",
+                      }));
 
     // Nothing on screen changes for it, and a screen reader walking the window meets none.
     QWidget& board = game->window(game->form2);
@@ -550,14 +563,14 @@ TEST_F(Accessible, AChangeOfTurnIsToldWithBothTotalsAndResetWithTheNewTarget) {
         act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
     }
     // Player 2 has no name yet: the row's name stands for it, where the banner reads "'s go".
-    ASSERT_FALSE(notified().empty());
-    EXPECT_EQ(notified().back(), "shown 20. Well Done! Player 2's go. Ann 35, Player 2: 0.");
+    ASSERT_FALSE(said().empty());
+    EXPECT_EQ(said().back(), "20. Well Done! Player 2's go. Ann 35, Player 2: 0.");
     EXPECT_EQ(game->form1.lblGo.caption(), "'s go");
 
     game->random.values = {ScriptedRandom::forDraw(7, 50)};
     act(of(game->form1.Command3), QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor([this] { return game->form1.Text3.text() == "70"; }, 2000));
-    EXPECT_EQ(notified().back(), "shown Reset. The match starts afresh. Play up until: 70.");
+    EXPECT_EQ(said().back(), "Reset. The match starts afresh. Play up until: 70.");
 }
 
 TEST_F(Accessible, AfterRetrieveThrowHasTheFocusSoTheNextPressIsOnIt) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game/identity.h"
+#include "qt/accessible.h"
 #include "rendered.h"
 #include "runtime/input.h"
 
@@ -69,11 +70,17 @@ const QStringList kQtsActions = {
 
 std::vector<QString>* notified = nullptr;
 
+// What a window says to a screen reader at once: an announcement, or the notification shown.
 void record(QAccessibleEvent* event) {
+#if VELMORA_ANNOUNCEMENT_EVENT
+    if (event->type() == QAccessible::Announcement)
+        notified->push_back(static_cast<QAccessibleAnnouncementEvent*>(event)->message());
+#else
     QAccessibleInterface* iface = event->accessibleInterface();
     if (iface != nullptr && iface->role() == QAccessible::Notification &&
         event->type() == QAccessible::ObjectShow)
         notified->push_back(iface->text(QAccessible::Name));
+#endif
 }
 
 QPlatformAccessibility& platform() {
