@@ -8,6 +8,7 @@
 // the control), and uncovered by any other control (what lies above it in the stacking).
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,9 +206,11 @@ void expectWholeInside(QWidget& widget, const Measured& m, Sized sized = Sized::
 }
 
 // Whether a label is drawn at its layout's font: it shrinks only for a text that would not fit.
+// On a desktop without the face the layouts were fitted to, a wider one may need it to.
 bool atTheLayoutsFont(Rendered& r, const runtime::Control& control) {
     auto* label = qobject_cast<QLabel*>(&r.widget(control));
-    if (label == nullptr) return true;
+    if (label == nullptr || !QFontInfo(label->font()).family().startsWith("Liberation Sans"))
+        return true;
     const auto& model = static_cast<const runtime::Label&>(control);
     return label->font().pixelSize() ==
            qt::toQFont(model.font(), label->parentWidget()->font()).pixelSize();
