@@ -90,21 +90,10 @@ void setUpToolkit(QApplication& app) {
 
 namespace {
 
-// The faces the layouts are drawn for, by the Debian package that has each. Where one is
-// missing the game still plays, in the first of its stand-ins found (kFaces), and says
-// so once.
+// Where a face the layouts were fitted to (kFaces) is missing the game still plays, in the
+// first of its stand-ins found, and says so once, naming the Debian package that has it.
 void sayMissingFaces() {
     const std::string command = QCoreApplication::arguments().value(0).toStdString();
-    struct Face {
-        const char* asked;  // the name the layouts give
-        const char* face;   // the face that stands in for it, as the package names it
-        const char* what;
-        const char* package;
-    };
-    static constexpr Face kFaces[] = {
-        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
-        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
-    };
     const QStringList installed = QFontDatabase::families();
     // An installed face by its own spelling, whatever the case it is asked in.
     const auto find = [&installed](const QString& family) {
@@ -113,17 +102,19 @@ void sayMissingFaces() {
         });
         return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
     };
-    for (const Face& face : kFaces) {
-        if (find(QString::fromLatin1(face.face))) continue;
+    for (const LayoutFace& face : kFaces) {
+        const QString& fitted = face.faces.front();
+        if (find(fitted)) continue;
         std::optional<std::string> standIn;
-        for (const QString& other : toQFamilies(QString::fromLatin1(face.asked))) {
+        for (const QString& other : face.faces) {
             if ((standIn = find(other))) break;
         }
         const std::string instead =
             standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
         std::fprintf(stderr,
                      "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
-                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
+                     command.c_str(), fitted.toStdString().c_str(), face.draws, instead.c_str(),
+                     face.package);
     }
 }
 
