@@ -47,7 +47,7 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
         {Label3, nullptr, 120, 120, 3375, 3375},
         {player, nullptr, 5040, 1440, 495, 255},
         {goes, nullptr, 4440, 1440, 375, 255},
-        {arrow, nullptr, 5800, 1800, 480, 480},
+        {arrow, nullptr, kDartRest, 1800, 480, 480},
         {Shape1, nullptr, 1560, 1560, 495, 495},
         {Shape2, nullptr, 1440, 1440, 735, 735},
         {Shape3, nullptr, 840, 720, 1935, 2175},
