@@ -2,6 +2,7 @@
 #include "forms/form2.h"
 
 #include "forms/layout.h"
+#include "forms/name.h"
 #include "forms/pictures.h"
 
 namespace velmora {
@@ -29,7 +30,7 @@ void ring(runtime::Shape& shape, runtime::Color fillColor) {
 }  // namespace
 
 Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
-    setCaption("Kivra VelMora");
+    setCaption(title());
     setClientGeometry(1425, 810, 5745, 3630);
     setIcon(pictures::target);
     setEnabled(false);

@@ -7,6 +7,7 @@
 #include "forms/form1.h"
 #include "forms/form2.h"
 #include "forms/kivrastart.h"
+#include "forms/name.h"
 #include "game/identity.h"
 #include "game/numbers.h"
 #include "runtime/application.h"
@@ -133,7 +134,7 @@ void Rules::Exit() {
                                       "product being freeware, please send your comments and "
                                       "suggestions to Kivra at %1"),
                               {kContactEmail}),
-                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+                runtime::MsgBoxStyle::Information, title());
     app_.end();
 }
 
@@ -151,7 +152,7 @@ void Rules::aboutBox() {
     // Translators: the about box; %1 is the maker's e-mail address.
     app_.msgBox(runtime::fill(app_.tr("VelMora, by Kivra. For more information e-mail %1"),
                               {kContactEmail}),
-                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+                runtime::MsgBoxStyle::Information, title());
 }
 
 std::string Rules::banner(const std::string& name) const {
