@@ -24,7 +24,7 @@
 #include "runtime/control.h"
 #include "runtime/form.h"
 
-// The information sign of the message boxes, drawn for three densities.
+// The drawings of the message boxes' sign (kInformationSign).
 #include "assets/information32.xpm"
 #include "assets/information32_2x.xpm"
 #include "assets/information32_3x.xpm"
@@ -54,6 +54,9 @@ std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/
 namespace qt {
 
 using namespace runtime;
+
+const Picture kInformationSign{information32_xpm, nullptr, information32_2x_xpm,
+                               information32_3x_xpm};
 
 QStringList addFontsIn(const QString& folder) {
     QStringList families;
@@ -255,11 +258,8 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == MsgBoxStyle::Information) {
-        const Picture information{information32_xpm, nullptr, information32_2x_xpm,
-                                  information32_3x_xpm};
-        box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
-    }
+    if (style == MsgBoxStyle::Information)
+        box.setIconPixmap(toPixmap(kInformationSign, box.devicePixelRatioF()));
     QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
