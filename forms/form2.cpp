@@ -11,8 +11,6 @@ namespace {
 
 constexpr runtime::Color kTeal = 0x00808000;
 constexpr runtime::Color kRed = 0x000000FF;
-constexpr runtime::Color kGreen = 0x0000FF00;
-constexpr runtime::Color kWhite = 0x00FFFFFF;
 
 void scoreboardLabel(runtime::Label& label, runtime::Color foreColor) {
     label.setBackColor(runtime::kBlack);
@@ -59,6 +57,8 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
 
     // Translators: the board's frame showing the points of the last dart and a comment.
     Frame2.setCaption(app.tr("Scoreboard"));
+    constexpr runtime::Color kWhite = 0x00FFFFFF;
+    constexpr runtime::Color kGreen = 0x0000FF00;
     scoreboardLabel(txtwell, kWhite);
     scoreboardLabel(txtScore, kGreen);
     txtScore.setFont({"Digital SF", 18, false});
