@@ -2,9 +2,12 @@
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -119,6 +122,17 @@ void sayMissingFaces() {
                      command.c_str(), fitted.toStdString().c_str(), face.draws, instead.c_str(),
                      face.package);
     }
+}
+
+// How wide a window must be for a window manager's title bar to show its title whole: the title
+// in bold at 16 pixels, wider than the title bars draw it (openbox's and Xfce's 8 and 9 points
+// of bold DejaVu Sans, GNOME's 11 points of bold Cantarell, Windows's 9-point captions), and
+// 120 pixels for the bar's icon, up to four buttons and the margins (openbox's take 106).
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    return QFontMetrics(font).horizontalAdvance(title) + 120;
 }
 
 // Whether a form's window draws any text: a window of pictures and shapes alone (the splash)
@@ -263,6 +277,15 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // QMessageBox makes room for its title in its own small font and 50 pixels, where a title
+    // bar draws it larger beside its icon and buttons and cuts it short. The box sets its size
+    // from its layout whenever that changes, so the width goes to the row of buttons, which
+    // spans the box.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>("qt_msgbox_buttonbox")) {
+        const QMargins margins = box.layout()->contentsMargins();
+        buttons->setMinimumWidth(titleBarWidth(box.windowTitle()) - margins.left() -
+                                 margins.right());
+    }
     box.setWindowModality(Qt::ApplicationModal);
     if (!watch_) {
         watch_ = std::make_unique<DestroyWatch>();
