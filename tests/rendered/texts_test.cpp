@@ -8,6 +8,7 @@
 // the control), and uncovered by any other control (what lies above it in the stacking).
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,9 +206,11 @@ void expectWholeInside(QWidget& widget, const Measured& m, Sized sized = Sized::
 }
 
 // Whether a label is drawn at its layout's font: it shrinks only for a text that would not fit.
+// On a desktop without the face the layouts were fitted to, a wider one may need it to.
 bool atTheLayoutsFont(Rendered& r, const runtime::Control& control) {
     auto* label = qobject_cast<QLabel*>(&r.widget(control));
-    if (label == nullptr) return true;
+    if (label == nullptr || !QFontInfo(label->font()).family().startsWith("Liberation Sans"))
+        return true;
     const auto& model = static_cast<const runtime::Label&>(control);
     return label->font().pixelSize() ==
            qt::toQFont(model.font(), label->parentWidget()->font()).pixelSize();
@@ -269,6 +272,8 @@ struct Row {
     std::string name;
     std::function<runtime::Control&(Rendered&)> control;
     std::function<void(Rendered&)> write;
+    // A text of the game's own, whose words are made to fit at the layout's font.
+    bool atTheLayoutsFont = false;
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -282,6 +287,9 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
     Rendered r;
     row.write(r);
     expectWholeInside(r, row.control(r));
+    if (row.atTheLayoutsFont) {
+        EXPECT_TRUE(atTheLayoutsFont(r, row.control(r))) << "drawn smaller than its layout's font";
+    }
 }
 
 // A label shrinks its font only where the layout's size would not fit: a banner whose ink
@@ -298,7 +306,10 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
         r.form1.Command2.setEnabled(true);
         runtime::input::click(r.form1.Command2);
         const QString banner = shownText(label);
-        const QSize ink = freeInk(banner, layout, textFlags(label), box.width(), ratio);
+        // On one line: a banner the label would wrap lies from its top, and may need a smaller
+        // font for its second line to clear the bottom edge.
+        const QSize ink = freeInk(banner, layout, textFlags(label) & ~Qt::TextWordWrap,
+                                  box.width(), ratio);
         // The banner is centred: its ink clears both edges by a pixel only if it is two
         // narrower (Liberation Sans 2.1's "ROSEMARY's go" at twice the density is one).
         if (ink.width() + 2 > box.width() || ink.height() + 2 > box.height()) continue;
@@ -330,7 +341,7 @@ std::vector<Row> rows() {
     for (const auto& [name, points] : {std::pair{"WellDone", 20}, std::pair{"BadLuck", 1}}) {
         rows.push_back({std::string("Form2_txtwell_") + name,
                         [](Rendered& r) -> runtime::Control& { return r.form2.txtwell; },
-                        [points](Rendered& r) { throwFor(r, points); }});
+                        [points](Rendered& r) { throwFor(r, points); }, true});
     }
     // Banners as Start writes them: a short name, the widest names of eight letters, and an
     // empty name.
