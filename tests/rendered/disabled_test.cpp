@@ -30,7 +30,7 @@ using testing_support::Rendered;
 struct Mark {
     std::string name;
     std::function<runtime::Control&(Rendered&)> control;
-    std::function<void(Rendered&)> setUp;  // what disables it; none: disabled as laid out
+    std::function<void(Rendered&)> setUp;      // what disables it; none: disabled as laid out
     std::function<void(QWidget&, bool)> show;  // shows the mark, or takes it away
 };
 
@@ -71,8 +71,9 @@ struct Greyness {
     Ink enabled;
 };
 
-// The mark disabled, then enabled (the widget and its window), in the palette the window has.
-Greyness greyness(QWidget& widget, QWidget& window, const Mark& row) {
+// The mark disabled, then enabled (the widget and its window), in the palette the window has;
+// nothing where the mark is not drawn.
+std::optional<Greyness> greyness(QWidget& widget, QWidget& window, const Mark& row) {
     const bool widgetOff = widget.testAttribute(Qt::WA_ForceDisabled);
     const bool windowOff = window.testAttribute(Qt::WA_ForceDisabled);
     const std::optional<Ink> disabled = ink(widget, window, row);
@@ -81,10 +82,10 @@ Greyness greyness(QWidget& widget, QWidget& window, const Mark& row) {
     const std::optional<Ink> enabled = ink(widget, window, row);
     widget.setEnabled(!widgetOff);
     window.setEnabled(!windowOff);
-    if (!disabled || !enabled) return {-1, {}, {}};
-    const int range = disabled->behind - enabled->darkest;
-    return {range != 0 ? double(disabled->darkest - enabled->darkest) / range : -1, *disabled,
-            *enabled};
+    if (!disabled || !enabled || disabled->behind == enabled->darkest) return std::nullopt;
+    return Greyness{
+        double(disabled->darkest - enabled->darkest) / (disabled->behind - enabled->darkest),
+        *disabled, *enabled};
 }
 
 testing::Message described(const char* palette, const Greyness& g) {
@@ -102,14 +103,16 @@ TEST_P(Disabled, IsGreyedAsFarAsFusionsOwnPaletteGreysIt) {
     QWidget& widget = r.widget(row.control(r));
     QWidget& window = r.window(row.control(r).form());
     ASSERT_FALSE(widget.isEnabled());
-    const Greyness shown = greyness(widget, window, row);
-    SCOPED_TRACE(described("as shown", shown));
+    const std::optional<Greyness> shown = greyness(widget, window, row);
+    ASSERT_TRUE(shown) << "the mark is not drawn";
+    SCOPED_TRACE(described("as shown", *shown));
     window.setPalette(window.style()->standardPalette());
-    const Greyness fusion = greyness(widget, window, row);
-    SCOPED_TRACE(described("Fusion's own palette", fusion));
-    ASSERT_GT(fusion.share, 0.5) << "Fusion's palette greys it less than its own figure";
+    const std::optional<Greyness> fusion = greyness(widget, window, row);
+    ASSERT_TRUE(fusion) << "the mark is not drawn in Fusion's own palette";
+    SCOPED_TRACE(described("Fusion's own palette", *fusion));
+    ASSERT_GT(fusion->share, 0.5) << "not even Fusion's own palette greys it: the mark is another";
     // A level or two of rounding, and a background a shade lighter or darker.
-    EXPECT_GE(shown.share, fusion.share - 0.05) << "the disabled mark is darker than Fusion's";
+    EXPECT_GE(shown->share, fusion->share - 0.05) << "the disabled mark is darker than Fusion's";
 }
 
 std::function<void(QWidget&, bool)> caption() {
@@ -134,8 +137,8 @@ void tick(QWidget& w, bool show) {
 
 const Mark kMarks[] = {
     // The dart boxes: disabled and checked from the start.
-    {"Form1_Check1_Tick", [](Rendered& r) -> runtime::Control& { return r.form1.Check1; },
-     nullptr, tick},
+    {"Form1_Check1_Tick", [](Rendered& r) -> runtime::Control& { return r.form1.Check1; }, nullptr,
+     tick},
     // Start, once pressed.
     {"Form1_Command2_Start", [](Rendered& r) -> runtime::Control& { return r.form1.Command2; },
      [](Rendered& r) { runtime::input::click(r.form1.Command2); }, caption()},
