@@ -56,15 +56,19 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
         {Shape6, nullptr, 120, 120, 3375, 3375},
     });
 
-    Frame2.setCaption("Scoreboard");
+    // Translators: the board's frame showing the points of the last dart and a comment.
+    Frame2.setCaption(app.tr("Scoreboard"));
     scoreboardLabel(txtwell, kWhite);
     scoreboardLabel(txtScore, kGreen);
     txtScore.setFont({"Digital SF", 18, false});
-    Frame1.setCaption("Control Panel");
+    // Translators: the board's frame holding the Retrieve and Throw buttons.
+    Frame1.setCaption(app.tr("Control Panel"));
     Picture2.setPicture(pictures::spanner);
     Picture1.setPicture(pictures::target);
-    Label2.setCaption("Throw:");
-    Label1.setCaption("Retrieve:");
+    // Translators: above the target picture that throws a dart when clicked.
+    Label2.setCaption(app.tr("Throw:"));
+    // Translators: above the spanner picture that fetches the dart back for the next throw.
+    Label1.setCaption(app.tr("Retrieve:"));
     Label3.setBackStyle(runtime::BackStyle::Transparent);
     player.setCaption("1");
     player.setVisible(false);
@@ -78,12 +82,15 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
     ring(Shape5, kRed);
     ring(Shape6, kTeal);
 
-    Picture1.setAccessibleName("Throw");
-    Picture2.setAccessibleName("Retrieve");
-    Label3.setAccessibleName("Dartboard");
-    Label3.setAccessibleAction("About");
-    txtScore.setAccessibleName("Points");
-    txtwell.setAccessibleName("Comment");
+    Picture1.setAccessibleName(app.tr("Throw"));
+    Picture2.setAccessibleName(app.tr("Retrieve"));
+    Label3.setAccessibleName(app.tr("Dartboard"));
+    // Translators: the screen reader's action on the dartboard that opens the about box.
+    Label3.setAccessibleAction(app.tr("About"));
+    // Translators: the screen reader's name of the box showing the last dart's points.
+    txtScore.setAccessibleName(app.tr("Points"));
+    // Translators: the screen reader's name of the box showing "Well Done!" or "Bad Luck!".
+    txtwell.setAccessibleName(app.tr("Comment"));
 
     setFocusOrder({&Picture1, &Picture2});
 }

@@ -10,6 +10,7 @@
 #include "game/identity.h"
 #include "game/numbers.h"
 #include "runtime/application.h"
+#include "runtime/translator.h"
 
 namespace velmora {
 
@@ -44,8 +45,10 @@ void Rules::Throw() {
     for (int i = 0; i < kDartSteps; ++i) f2.arrow.setLeft(f2.arrow.left() - kDartStep);
 
     f2.txtScore.setCaption(integerText(drawOneTo(app_.random(), 20)));
-    if (f2.txtScore.caption() == "20") f2.txtwell.setCaption("Well Done!");
-    if (f2.txtScore.caption() == "1") f2.txtwell.setCaption("Bad Luck!");
+    // Translators: the comment on a dart that scored the most, 20.
+    if (f2.txtScore.caption() == "20") f2.txtwell.setCaption(app_.tr("Well Done!"));
+    // Translators: the comment on a dart that scored the least, 1.
+    if (f2.txtScore.caption() == "1") f2.txtwell.setCaption(app_.tr("Bad Luck!"));
 
     const int points = integerRead(f2.txtScore.caption()).value_or(0);
     int previous = 0;
@@ -67,8 +70,8 @@ void Rules::Throw() {
     }
 
     // The names are read now: after a third throw the banner names the next player.
-    if (equals(f2.player.caption(), 1)) f1.lblGo.setCaption(f1.Text1.text() + "'s go");
-    if (equals(f2.player.caption(), 2)) f1.lblGo.setCaption(f1.Text2.text() + "'s go");
+    if (equals(f2.player.caption(), 1)) f1.lblGo.setCaption(banner(f1.Text1.text()));
+    if (equals(f2.player.caption(), 2)) f1.lblGo.setCaption(banner(f1.Text2.text()));
 
     if (equals(f2.goes.caption(), 1)) f1.Check1.setValue(Unchecked);
     if (equals(f2.goes.caption(), 2)) f1.Check2.setValue(Unchecked);
@@ -99,7 +102,7 @@ void Rules::Start() {
     form1_.Check1.setValue(Checked);
     form1_.Check2.setValue(Checked);
     form1_.Check3.setValue(Checked);
-    form1_.lblGo.setCaption(form1_.Text1.text() + "'s go");
+    form1_.lblGo.setCaption(banner(form1_.Text1.text()));
     form1_.Command2.setEnabled(false);
     form2_.setEnabled(true);
 }
@@ -124,9 +127,12 @@ void Rules::Reset() {
 }
 
 void Rules::Exit() {
-    app_.msgBox(std::string("Thankyou for playing Kivra Velmora, in return for this product being "
-                            "freeware, please send your comments and suggestions to Kivra at ") +
-                    kContactEmail,
+    // Translators: the thank-you box as the game ends; %1 is the maker's e-mail address.
+    // "Kivra Velmora" is the game's name as the maker wrote it, "Kivra" the maker's.
+    app_.msgBox(runtime::fill(app_.tr("Thankyou for playing Kivra Velmora, in return for this "
+                                      "product being freeware, please send your comments and "
+                                      "suggestions to Kivra at %1"),
+                              {kContactEmail}),
                 runtime::MsgBoxStyle::Information, "Kivra VelMora");
     app_.end();
 }
@@ -142,8 +148,15 @@ void Rules::centreSplash(KivraStart& splash) {
 }
 
 void Rules::aboutBox() {
-    app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
+    // Translators: the about box; %1 is the maker's e-mail address.
+    app_.msgBox(runtime::fill(app_.tr("VelMora, by Kivra. For more information e-mail %1"),
+                              {kContactEmail}),
                 runtime::MsgBoxStyle::Information, "Kivra VelMora");
+}
+
+std::string Rules::banner(const std::string& name) const {
+    // Translators: the turn banner; %1 is the player's name as typed, which may be empty.
+    return runtime::fill(app_.tr("%1's go"), {name});
 }
 
 void Rules::winCheck(int player) {
@@ -156,8 +169,11 @@ void Rules::winCheck(int player) {
     if (!target) return;
     const std::string winner = name.text();
     if (realRead(total.text()) >= *target) {
-        app_.msgBox(winner + " is the winner!", runtime::MsgBoxStyle::Information,
-                    "VelMora Winner");
+        // Translators: %1 is the winner's name as typed, which may be empty.
+        app_.msgBox(runtime::fill(app_.tr("%1 is the winner!"), {winner}),
+                    runtime::MsgBoxStyle::Information,
+                    // Translators: the title of the winner's box; VelMora is the game's name.
+                    app_.tr("VelMora Winner"));
     }
     if (realRead(total.text()) >= *target) form1_.Command2.setEnabled(true);
 }

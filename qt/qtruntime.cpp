@@ -22,6 +22,7 @@
 #include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "qt/language.h"
 #include "runtime/control.h"
 #include "runtime/form.h"
 
@@ -301,7 +302,7 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
                                   information32_3x_xpm};
         box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
     }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);
