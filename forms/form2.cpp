@@ -2,6 +2,7 @@
 #include "forms/form2.h"
 
 #include "forms/layout.h"
+#include "forms/name.h"
 #include "forms/pictures.h"
 
 namespace velmora {
@@ -10,8 +11,6 @@ namespace {
 
 constexpr runtime::Color kTeal = 0x00808000;
 constexpr runtime::Color kRed = 0x000000FF;
-constexpr runtime::Color kGreen = 0x0000FF00;
-constexpr runtime::Color kWhite = 0x00FFFFFF;
 
 void scoreboardLabel(runtime::Label& label, runtime::Color foreColor) {
     label.setBackColor(runtime::kBlack);
@@ -29,7 +28,7 @@ void ring(runtime::Shape& shape, runtime::Color fillColor) {
 }  // namespace
 
 Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
-    setCaption("Kivra VelMora");
+    setCaption(title());
     setClientGeometry(1425, 810, 5745, 3630);
     setIcon(pictures::target);
     setEnabled(false);
@@ -47,7 +46,7 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
         {Label3, nullptr, 120, 120, 3375, 3375},
         {player, nullptr, 5040, 1440, 495, 255},
         {goes, nullptr, 4440, 1440, 375, 255},
-        {arrow, nullptr, 5800, 1800, 480, 480},
+        {arrow, nullptr, kDartRest, 1800, 480, 480},
         {Shape1, nullptr, 1560, 1560, 495, 495},
         {Shape2, nullptr, 1440, 1440, 735, 735},
         {Shape3, nullptr, 840, 720, 1935, 2175},
@@ -58,6 +57,8 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
 
     // Translators: the board's frame showing the points of the last dart and a comment.
     Frame2.setCaption(app.tr("Scoreboard"));
+    constexpr runtime::Color kWhite = 0x00FFFFFF;
+    constexpr runtime::Color kGreen = 0x0000FF00;
     scoreboardLabel(txtwell, kWhite);
     scoreboardLabel(txtScore, kGreen);
     txtScore.setFont({"Digital SF", 18, false});

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "forms/form1.h"
 #include "forms/form2.h"
 #include "forms/kivrastart.h"
+#include "forms/name.h"
 #include "game/identity.h"
 #include "game/numbers.h"
 #include "runtime/application.h"
@@ -16,9 +19,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kDartSteps = 134;
-constexpr float kDartStep = 30;
-constexpr int kMaxTotal = 32767;
 constexpr auto Checked = runtime::CheckValue::Checked;
 constexpr auto Unchecked = runtime::CheckValue::Unchecked;
 
@@ -42,7 +42,8 @@ void Rules::Throw() {
     f2.Picture2.setVisible(true);
     f2.Picture1.setVisible(false);
 
-    for (int i = 0; i < kDartSteps; ++i) f2.arrow.setLeft(f2.arrow.left() - kDartStep);
+    // The dart flies 134 steps of 30 twips to the left.
+    for (int i = 0; i < 134; ++i) f2.arrow.setLeft(f2.arrow.left() - 30.0f);
 
     f2.txtScore.setCaption(integerText(drawOneTo(app_.random(), 20)));
     // Translators: the comment on a dart that scored the most, 20.
@@ -56,7 +57,7 @@ void Rules::Throw() {
     if (equals(f2.player.caption(), 2)) previous = integerRead(f1.Text6.text()).value_or(0);
 
     // A 16-bit total: it stops at the largest one rather than wrapping.
-    const int total = std::min(points + previous, kMaxTotal);
+    const int total = std::min<int>(points + previous, std::numeric_limits<std::int16_t>::max());
     // Each write raises that player's win check before it returns.
     if (equals(f2.player.caption(), 1)) f1.Text5.setText(integerText(total));
     if (equals(f2.player.caption(), 2)) f1.Text6.setText(integerText(total));
@@ -133,7 +134,7 @@ void Rules::Exit() {
                                       "product being freeware, please send your comments and "
                                       "suggestions to Kivra at %1"),
                               {kContactEmail}),
-                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+                runtime::MsgBoxStyle::Information, title());
     app_.end();
 }
 
@@ -151,7 +152,7 @@ void Rules::aboutBox() {
     // Translators: the about box; %1 is the maker's e-mail address.
     app_.msgBox(runtime::fill(app_.tr("VelMora, by Kivra. For more information e-mail %1"),
                               {kContactEmail}),
-                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+                runtime::MsgBoxStyle::Information, title());
 }
 
 std::string Rules::banner(const std::string& name) const {

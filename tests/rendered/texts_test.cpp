@@ -7,7 +7,11 @@
 // off), clear of the edge of the control's inside (nothing touching a border or running past
 // the control), and uncovered by any other control (what lies above it in the stacking).
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,9 +209,11 @@ void expectWholeInside(QWidget& widget, const Measured& m, Sized sized = Sized::
 }
 
 // Whether a label is drawn at its layout's font: it shrinks only for a text that would not fit.
+// On a desktop without the face the layouts were fitted to, a wider one may need it to.
 bool atTheLayoutsFont(Rendered& r, const runtime::Control& control) {
     auto* label = qobject_cast<QLabel*>(&r.widget(control));
-    if (label == nullptr) return true;
+    if (label == nullptr || !QFontInfo(label->font()).family().startsWith("Liberation Sans"))
+        return true;
     const auto& model = static_cast<const runtime::Label&>(control);
     return label->font().pixelSize() ==
            qt::toQFont(model.font(), label->parentWidget()->font()).pixelSize();
@@ -269,6 +275,8 @@ struct Row {
     std::string name;
     std::function<runtime::Control&(Rendered&)> control;
     std::function<void(Rendered&)> write;
+    // A text of the game's own, whose words are made to fit at the layout's font.
+    bool atTheLayoutsFont = false;
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -282,6 +290,9 @@ TEST_P(Texts, LieWholeInsideTheirControl) {
     Rendered r;
     row.write(r);
     expectWholeInside(r, row.control(r));
+    if (row.atTheLayoutsFont) {
+        EXPECT_TRUE(atTheLayoutsFont(r, row.control(r))) << "drawn smaller than its layout's font";
+    }
 }
 
 // A label shrinks its font only where the layout's size would not fit: a banner whose ink
@@ -298,7 +309,10 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
         r.form1.Command2.setEnabled(true);
         runtime::input::click(r.form1.Command2);
         const QString banner = shownText(label);
-        const QSize ink = freeInk(banner, layout, textFlags(label), box.width(), ratio);
+        // On one line: a banner the label would wrap lies from its top, and may need a smaller
+        // font for its second line to clear the bottom edge.
+        const QSize ink =
+            freeInk(banner, layout, textFlags(label) & ~Qt::TextWordWrap, box.width(), ratio);
         // The banner is centred: its ink clears both edges by a pixel only if it is two
         // narrower (Liberation Sans 2.1's "ROSEMARY's go" at twice the density is one).
         if (ink.width() + 2 > box.width() || ink.height() + 2 > box.height()) continue;
@@ -327,10 +341,11 @@ std::vector<Row> rows() {
              [](Rendered& r) -> runtime::Control& { return r.form2.txtScore; },
              [points](Rendered& r) { r.form2.txtScore.setCaption(std::to_string(points)); }});
     }
-    for (const auto& [name, points] : {std::pair{"WellDone", 20}, std::pair{"BadLuck", 1}}) {
-        rows.push_back({std::string("Form2_txtwell_") + name,
+    for (const auto& comment : {std::pair{"WellDone", 20}, std::pair{"BadLuck", 1}}) {
+        const int points = comment.second;
+        rows.push_back({std::string("Form2_txtwell_") + comment.first,
                         [](Rendered& r) -> runtime::Control& { return r.form2.txtwell; },
-                        [points](Rendered& r) { throwFor(r, points); }});
+                        [points](Rendered& r) { throwFor(r, points); }, true});
     }
     // Banners as Start writes them: a short name, the widest names of eight letters, and an
     // empty name.
@@ -371,8 +386,22 @@ std::vector<Row> rows() {
 INSTANTIATE_TEST_SUITE_P(Windows, Texts, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
 
+// The width a title bar needs for a title, as openbox's default theme takes it at 100 dots per
+// inch: it cut "VelMora Winner" short in a window 207 pixels wide and showed it whole at 209,
+// drawn in 8 points of bold DejaVu Sans 102 pixels wide, with 106 more for its icon, three
+// buttons and margins. Here the title is measured in the game's face, bold, at 14 pixels, as
+// wide as that; other title bars draw it smaller, or have fewer buttons.
+int titleBarNeeds(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    return QFontMetrics(font).horizontalAdvance(title) + 106;
+}
+
 // A message box of the game: what makes the rules show it. The box is then shown as the
-// program shows it, with the text and title the rules gave.
+// program shows it, with the text and title the rules gave: its text and OK whole inside it,
+// and wide enough for a window manager's title bar to show its title whole (QMessageBox sizes
+// itself to its text, and the winner's few words under a longer title were cut "Vel…ner").
 struct Box {
     std::string name;
     std::function<void(Rendered&)> raise;
@@ -400,6 +429,9 @@ TEST_P(BoxTexts, LieWholeInsideTheBox) {
             // Each part lies within the box.
             EXPECT_TRUE(box.rect().contains(QRect(part->mapTo(&box, QPoint()), part->size())));
         }
+        EXPECT_EQ(box.windowTitle().toStdString(), shown.title);
+        EXPECT_GE(box.width(), titleBarNeeds(box.windowTitle()))
+            << "the box \"" << shown.title << "\" is " << box.width() << " pixels wide";
         measured = true;
     });
     qt::QtMessageBox().show(shown.prompt, shown.style, shown.title);
@@ -407,7 +439,15 @@ TEST_P(BoxTexts, LieWholeInsideTheBox) {
 }
 
 const Box kBoxes[] = {
+    // The shortest text under the longest title.
     {"Winner",
+     [](Rendered& r) {
+         runtime::input::type(r.form1.Text1, "Ann");
+         runtime::input::click(r.form1.Command2);
+         r.form1.Text3.setText("10");
+         r.form1.Text5.setText("10");
+     }},
+    {"WinnerOfALongName",
      [](Rendered& r) {
          runtime::input::type(r.form1.Text1, "Isabella");
          runtime::input::type(r.form1.Text2, "ROSEMARY");
