@@ -13,7 +13,9 @@ turn whose go it is and both totals), the winner's text, both scores spoken whol
 boxes have the focus, with no frame named again on leaving them, and the new target at Reset.
 It judges what was said by its words in order: releases of Orca cut the same speech into lines
 differently (Orca 48 says "notification" apart from the text) and name a role differently
-("push button", "button" with at-spi2-core 2.56).
+("push button", "button" with at-spi2-core 2.56). The game's lines come as a notification, which
+Orca speaks after its role ("notification"), or, from a game built with Qt 6.8 (--announced-by
+event), as Qt's announcement event, which Orca speaks alone.
 
 With --language LL (de, say) the session is a player's of that language: LANGUAGE=LL, the
 locale left C.UTF-8, which every Debian has (a fresh one need have generated no other, and the
@@ -341,7 +343,9 @@ def play(s):
     comment = reader.need("label", texts.tr("Comment"), board)
     roles = orca.words.button_roles
     selected = orca.words.selected
-    notification = orca.words.notification
+    # What Orca says before a line the game announces: the role of the notification that carries
+    # it, or nothing, for Qt's announcement event.
+    notification = orca.words.notification if s.args.announced_by == "notification" else [""]
     whose_go = texts.tr("%1's go")
     up_until = texts.tr("Play up until:")
 
@@ -404,7 +408,7 @@ def play(s):
         def announced(said):
             shown, line = expected()
             return (shown.isdigit() and spoke_after(notification, line)(said) and
-                    f"{notification[0]} {line}")
+                    f"{notification[0]} {line}".strip())
 
         said = orca.wait_for(f"throw {n}'s own line",
                              lambda said: announced(said) or winner_in(said, winner_text))
@@ -507,6 +511,10 @@ def options(parser):
     parser.add_argument("--language", metavar="LL",
                         help="play in this language of po/ (LANGUAGE=LL), the words expected "
                              "read from its catalogue po/LL.po, with espeak-ng's voice of it")
+    parser.add_argument("--announced-by", choices=("notification", "event"),
+                        default="notification",
+                        help="how the game's Qt hands its announcements to AT-SPI: a notification "
+                             "shown with the text (Qt 6.4), or its announcement event (Qt 6.8)")
 
 
 def main():
