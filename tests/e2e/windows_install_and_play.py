@@ -35,11 +35,14 @@ WINE_FONTS = Path("/usr/share/wine/fonts")
 START_MENU_ENTRY = Path("drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/VelMora.lnk")
 WINE_TIMEOUT_S = 120
 # What Wine writes of the hardware it finds each time a program starts (display adapters and
-# monitors once there is a display, network cards): the machine's, not the program's.
+# monitors once there is a display, and their device interfaces; network cards): the
+# machine's, not the program's. (Wine 10 writes the current control set under its own name,
+# ControlSet001.)
 WINE_HARDWARE_KEYS = [
-    r"System\\\\CurrentControlSet\\\\Control\\\\Class\\\\",
-    r"System\\\\CurrentControlSet\\\\Enum\\\\",
-    r"System\\\\CurrentControlSet\\\\Control\\\\Video",
+    r"System\\\\(CurrentControlSet|ControlSet001)\\\\Control\\\\Class\\\\",
+    r"System\\\\(CurrentControlSet|ControlSet001)\\\\Enum\\\\",
+    r"System\\\\(CurrentControlSet|ControlSet001)\\\\Control\\\\Video",
+    r"System\\\\(CurrentControlSet|ControlSet001)\\\\Control\\\\DeviceClasses\\\\",
     r"Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards",
 ]
 
@@ -66,8 +69,11 @@ class Prefix:
         return done.stdout.decode("utf-8", errors="replace")
 
     def snapshot(self):
-        """The prefix's files (with their sizes) and its registry, less what Wine itself
-        stamps on every start: the registry's times of change."""
+        """The prefix's files (with their sizes) and its registry, as Wine leaves them when a
+        program has started, less what Wine itself stamps on every start: the registry's times
+        of change. (Wine 10 registers its own fonts anew at a start after they were copied into
+        the font folder.)"""
+        self.wine("wine", "cmd", "/c", "exit")
         files = []
         for path in sorted(self.root.rglob("*")):
             rel = path.relative_to(self.root)

@@ -12,7 +12,9 @@ is, over and over, until it holds its first frame, and again 0.7 s later.
 
 Checked (the exit status): in every run of the game the splash's first frame is its whole
 frame, the logo drawn: it is the frame the splash shows 0.7 s later, pixel for pixel, not a
-blank rectangle before it. Measured (printed, judged by nothing): the medians of first window
+blank rectangle before it. (Wine 10 maps every program's window black before the program's
+first paint reaches it, the floor's too: that black is Wine's, and the first frame judged is
+the first one painted.) Measured (printed, judged by nothing): the medians of first window
 mapped -> next window mapped, and -> next window painted (half the middle of the window no
 longer magenta), for the game (splash -> board) and for the floor, and their ratio.
 
@@ -171,6 +173,12 @@ def not_magenta(pixels):
     return (count - magenta) / count if count else 0.0
 
 
+def unpainted(pixels):
+    """Whether a read of a window is black all over: Wine 10 maps a window so before the
+    program's first paint reaches it, every program's (the floor's too)."""
+    return max(pixels[0::4]) == 0 and max(pixels[1::4]) == 0 and max(pixels[2::4]) == 0
+
+
 def middle(box):
     x, y, w, h = box
     return (x + w // 4, y + h // 4, max(1, w // 2), max(1, h // 2))
@@ -206,7 +214,9 @@ def run_once(x, command, env):
                     seen["next_box"] = box
             if first is not None and "first_frame" not in seen:
                 pixels = x.pixels(first[1])
-                if pixels is not None and not_magenta(pixels) >= 0.5:
+                if pixels is not None and not_magenta(pixels) >= 0.5 and unpainted(pixels):
+                    seen.setdefault("unpainted_at", time.monotonic())
+                elif pixels is not None and not_magenta(pixels) >= 0.5:
                     seen["first_frame"] = pixels
                     seen["first_frame_at"] = time.monotonic()
                     frames = [(seen["first_frame_at"], pixels)]
@@ -281,10 +291,14 @@ def main():
             painted = seen["next_painted"] - seen["first_mapped"]
             first_is_whole = same_share(seen.get("first_frame"), seen.get("settled"))
             whole_after = seen["whole_at"] - seen["first_frame_at"]
+            black = ""
+            if "unpainted_at" in seen:
+                black_ms = 1000 * (seen["first_frame_at"] - seen["unpainted_at"])
+                black = f" (Wine showed the window black {black_ms:.0f} ms before it)"
             print(f"{'warm-up' if run == 0 else f'run {run}'} {name}: next window mapped "
                   f"{mapped * 1000:.0f} ms, painted {painted * 1000:.0f} ms after the first "
                   f"mapped; the first window's first frame is {first_is_whole:.1%} of its "
-                  f"settled one, which it showed {whole_after * 1000:.0f} ms after it",
+                  f"settled one, which it showed {whole_after * 1000:.0f} ms after it{black}",
                   flush=True)
             if name == "game" and first_is_whole < 1.0:
                 blank.append(run)
