@@ -97,10 +97,20 @@ bool qtLoggingAsked() {
 // a display that went away, said as the program ends.
 QtMessageHandler passedOn = nullptr;
 
+// On Wayland two of Qt's threads read the compositor's socket (the main one and the event
+// reader), and when the compositor goes away both may find the connection broken and say so
+// before either ends the process: the line is said by the first, once. The second waits until
+// it has been said, so that its end of the process cannot cut the first one's line short.
+std::mutex brokenMutex;
+bool brokenSaid = false;
+
 void quietNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    const bool told = type == QtCriticalMsg || type == QtFatalMsg ||
-                      text.contains(QLatin1String("connection broke"));
-    if (told) passedOn(type, context, text);
+    if (text.contains(QLatin1String("connection broke"))) {
+        const std::lock_guard lock(brokenMutex);
+        if (!std::exchange(brokenSaid, true)) passedOn(type, context, text);
+        return;
+    }
+    if (type == QtCriticalMsg || type == QtFatalMsg) passedOn(type, context, text);
 }
 
 // What Qt says while its platform starts is held back: when the start fails, Qt's five or
