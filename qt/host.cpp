@@ -30,6 +30,7 @@
 #endif
 
 #include "qt/convert.h"
+#include "qt/language.h"
 #include "qt/platform.h"
 #include "qt/qtruntime.h"
 #include "runtime/application.h"
@@ -238,7 +239,8 @@ struct Host::Parts {
     QtScreen screen;
     SystemClock clock;
     ClockSeededRandom random{clock, clock.ticks()};
-    Application app{{messageBox, random, screen, windowSystem}};
+    QtTranslator translator;
+    Application app{{messageBox, random, screen, windowSystem, &translator}};
 };
 
 Host::Host(const Identity& identity) {
@@ -257,6 +259,8 @@ Host::Host(const Identity& identity) {
     if (!qtLoggingAsked()) passedOn = qInstallMessageHandler(&quietNoise);
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
+    // Before the game's windows are declared: their texts are translated as they are written.
+    useLanguage(playerLanguages());
 }
 
 Host::~Host() {

@@ -2,9 +2,12 @@
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -20,10 +23,11 @@
 #include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "qt/language.h"
 #include "runtime/control.h"
 #include "runtime/form.h"
 
-// The information sign of the message boxes, drawn for three densities.
+// The drawings of the message boxes' sign (kInformationSign).
 #include "assets/information32.xpm"
 #include "assets/information32_2x.xpm"
 #include "assets/information32_3x.xpm"
@@ -53,6 +57,9 @@ std::optional<WId> destroyedWindow(const QByteArray& /*type*/, void* /*message*/
 namespace qt {
 
 using namespace runtime;
+
+const Picture kInformationSign{information32_xpm, nullptr, information32_2x_xpm,
+                               information32_3x_xpm};
 
 QStringList addFontsIn(const QString& folder) {
     QStringList families;
@@ -89,21 +96,10 @@ void setUpToolkit(QApplication& app) {
 
 namespace {
 
-// The faces the layouts are drawn for, by the Debian package that has each. Where one is
-// missing the game still plays, in the first of its stand-ins found (kFaces), and says
-// so once.
+// Where a face the layouts were fitted to (kFaces) is missing the game still plays, in the
+// first of its stand-ins found, and says so once, naming the Debian package that has it.
 void sayMissingFaces() {
     const std::string command = QCoreApplication::arguments().value(0).toStdString();
-    struct Face {
-        const char* asked;  // the name the layouts give
-        const char* face;   // the face that stands in for it, as the package names it
-        const char* what;
-        const char* package;
-    };
-    static constexpr Face kFaces[] = {
-        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
-        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
-    };
     const QStringList installed = QFontDatabase::families();
     // An installed face by its own spelling, whatever the case it is asked in.
     const auto find = [&installed](const QString& family) {
@@ -112,18 +108,31 @@ void sayMissingFaces() {
         });
         return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
     };
-    for (const Face& face : kFaces) {
-        if (find(QString::fromLatin1(face.face))) continue;
+    for (const LayoutFace& face : kFaces) {
+        const QString& fitted = face.faces.front();
+        if (find(fitted)) continue;
         std::optional<std::string> standIn;
-        for (const QString& other : toQFamilies(QString::fromLatin1(face.asked))) {
+        for (const QString& other : face.faces) {
             if ((standIn = find(other))) break;
         }
         const std::string instead =
             standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
         std::fprintf(stderr,
                      "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
-                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
+                     command.c_str(), fitted.toStdString().c_str(), face.draws, instead.c_str(),
+                     face.package);
     }
+}
+
+// How wide a window must be for a window manager's title bar to show its title whole: the title
+// in bold at 16 pixels, wider than the title bars draw it (openbox's and Xfce's 8 and 9 points
+// of bold DejaVu Sans, GNOME's 11 points of bold Cantarell, Windows's 9-point captions), and
+// 120 pixels for the bar's icon, up to four buttons and the margins (openbox's take 106).
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    return QFontMetrics(font).horizontalAdvance(title) + 120;
 }
 
 // Whether a form's window draws any text: a window of pictures and shapes alone (the splash)
@@ -263,14 +272,20 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == MsgBoxStyle::Information) {
-        const Picture information{information32_xpm, nullptr, information32_2x_xpm,
-                                  information32_3x_xpm};
-        box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
-    }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (style == MsgBoxStyle::Information)
+        box.setIconPixmap(toPixmap(kInformationSign, box.devicePixelRatioF()));
+    QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // QMessageBox makes room for its title in its own small font and 50 pixels, where a title
+    // bar draws it larger beside its icon and buttons and cuts it short. The box sets its size
+    // from its layout whenever that changes, so the width goes to the row of buttons, which
+    // spans the box.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>("qt_msgbox_buttonbox")) {
+        const QMargins margins = box.layout()->contentsMargins();
+        buttons->setMinimumWidth(titleBarWidth(box.windowTitle()) - margins.left() -
+                                 margins.right());
+    }
     box.setWindowModality(Qt::ApplicationModal);
     if (!watch_) {
         watch_ = std::make_unique<DestroyWatch>();

@@ -333,11 +333,15 @@ class Session:
 
         # A user's environment on that display: no authority file (this server has no access
         # control), no other platform plugin or scaling forced on Qt.
+        # The game speaks English here, whatever the caller's language; a test of another
+        # language sets LANGUAGE itself.
         env = {
             k: v
             for k, v in os.environ.items()
             if not k.startswith("QT_") and k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY")
+            and k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")
         }
+        env["LANG"] = "C.UTF-8"
         env["DISPLAY"] = display
         runtime_dir = self.work / "runtime"
         runtime_dir.mkdir(mode=0o700)

@@ -1,0 +1,22 @@
+# The pseudo-language's catalogue from the template: every text its own English (msgen), then
+# marked and lengthened (pseudo.py, through msgfilter).
+#
+# cmake -D TEMPLATE=<velmora.pot> -D OUTPUT=<xx.po> -D MSGEN=... -D MSGFILTER=... -D FILTER=<pseudo.py>
+#       -D PYTHON=<python3> -P pseudo.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+# The template names no charset; the texts are UTF-8.
+file(READ ${TEMPLATE} text)
+string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
+string(REPLACE "nplurals=INTEGER; plural=EXPRESSION;" "nplurals=2; plural=(n != 1);" text "${text}")
+file(WRITE ${OUTPUT}.pot "${text}")
+execute_process(COMMAND ${MSGEN} -o ${OUTPUT}.en ${OUTPUT}.pot RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pseudo: msgen failed")
+endif()
+execute_process(COMMAND ${MSGFILTER} --keep-header -i ${OUTPUT}.en -o ${OUTPUT} ${PYTHON} ${FILTER}
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pseudo: msgfilter failed")
+endif()
