@@ -15,7 +15,11 @@ execute_process(COMMAND ${MSGEN} -o ${OUTPUT}.en ${OUTPUT}.pot RESULT_VARIABLE r
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "pseudo: msgen failed")
 endif()
-execute_process(COMMAND ${MSGFILTER} --keep-header -i ${OUTPUT}.en -o ${OUTPUT} ${PYTHON} ${FILTER}
+# msgfilter hands the filter each text in the locale's character set and writes the catalogue
+# in it: in the C locale of a bare build machine that is ASCII, which the marks are not.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+                        ${MSGFILTER} --keep-header -i ${OUTPUT}.en -o ${OUTPUT}
+                        ${PYTHON} -X utf8 ${FILTER}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "pseudo: msgfilter failed")

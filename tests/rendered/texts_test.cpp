@@ -341,8 +341,9 @@ std::vector<Row> rows() {
              [](Rendered& r) -> runtime::Control& { return r.form2.txtScore; },
              [points](Rendered& r) { r.form2.txtScore.setCaption(std::to_string(points)); }});
     }
-    for (const auto& [name, points] : {std::pair{"WellDone", 20}, std::pair{"BadLuck", 1}}) {
-        rows.push_back({std::string("Form2_txtwell_") + name,
+    for (const auto& comment : {std::pair{"WellDone", 20}, std::pair{"BadLuck", 1}}) {
+        const int points = comment.second;
+        rows.push_back({std::string("Form2_txtwell_") + comment.first,
                         [](Rendered& r) -> runtime::Control& { return r.form2.txtwell; },
                         [points](Rendered& r) { throwFor(r, points); }, true});
     }
