@@ -1,17 +1,20 @@
 # lintian's verdict on the source package and every binary one: any tag down to the pedantic
-# ones fails (lintian itself leaves out what debian/velmora.lintian-overrides overrides, each
-# with its reason there), but for three, each accepted only in the case that explains it, and
-# named:
+# ones fails (lintian itself leaves out what an override in debian/velmora.lintian-overrides
+# overrides, with its reason there; there is none today), but for three, each accepted only in
+# the case that explains it, and named:
 # - newer-standards-version, from a lintian older than the policy debian/control follows
 #   (Debian 12's knows it up to 4.6.2; the package follows Debian 13's, 4.7.2);
 # - appstream-metadata-validation-failed, while the packaged metainfo names no web page and
 #   appstreamcli finds nothing else in it (check_appstream.cmake: appstreamcli 1.0 warns
 #   url-homepage-missing);
 # - unused-override for an override of spelling-error-in-binary, in a package built by a GCC
-#   older than 14 (the .buildinfo's g++): those overrides are for GCC 14's code, whose short
-#   texts lintian misreads (the override file says how), and an older GCC's code has nothing
-#   there to override. Built by GCC 14 or later, an unused override still fails.
-# A misspelt word of our own texts matches none of the overrides, and fails.
+#   older than 14 (the .buildinfo's g++). GCC 14 (Debian 13's) writes some short texts as the
+#   immediates of the instructions that build them, and lintian reads those bytes run together
+#   with the next instruction's: "Play up until" as "up untilL" when that byte is an "L", a
+#   misspelling of "until". Such a misreading is overridden, with that reason, and an older
+#   GCC's code, which keeps the text whole, leaves the override unused. Built by GCC 14 or
+#   later, an unused override still fails.
+# A misspelt word of our own texts fails, as every other spelling finding.
 #
 # cmake -D LINTIAN=<program> -D CHANGES=<.changes> -D DEB=<the binary package>
 #       -D SOURCE_DIR=<top of the sources> -D SCRATCH=<folder to make>
