@@ -89,14 +89,16 @@ std::string Program::whoseGo(int player) const {
 
 std::string Program::totals() const {
     // Each total after its player's name, in the card's order; a player with no name yet goes
-    // by the caption of the name's row.
-    const auto name = [](const runtime::TextBox& box, const runtime::Label& row) {
-        return box.text().empty() ? row.caption() : box.text();
+    // by the row's name, as the caption says it, but whole: a caption may be shortened to fit.
+    const auto name = [this](const runtime::TextBox& box, int player) {
+        // Translators: a player with no name yet, before their total ("Player 2: 0"); said by
+        // the screen reader, so never shortened.
+        return box.text().empty() ? runtime::fill(app_.tr("Player %1:"), {std::to_string(player)})
+                                  : box.text();
     };
     // Translators: both totals after a turn: %1 and %3 the names, %2 and %4 their totals.
-    return runtime::fill(app_.tr("%1 %2, %3 %4."),
-                         {name(form1.Text1, form1.Label5), form1.Text5.text(),
-                          name(form1.Text2, form1.Label6), form1.Text6.text()});
+    return runtime::fill(app_.tr("%1 %2, %3 %4."), {name(form1.Text1, 1), form1.Text5.text(),
+                                                    name(form1.Text2, 2), form1.Text6.text()});
 }
 
 std::string Program::target() const {

@@ -9,9 +9,11 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <algorithm>
@@ -72,6 +74,36 @@ QStringList addFontsIn(const QString& folder) {
     return families;
 }
 
+namespace {
+
+// Qt's Windows platform takes the system's colours, and draws a disabled control's captions and
+// a dart box's tick half-way from the window's colour to the text's: a checked box read as
+// live. There they are greyed as far towards the window as Fusion's own palette greys them, the
+// palette of the other platforms, and from the system's own colours, whatever they are. (A
+// desktop of Linux keeps its theme's colours, disabled ones included.)
+void greyDisabledTexts(QApplication& app) {
+    const QPalette fusion = app.style()->standardPalette();
+    const auto lightness = [&fusion](QPalette::ColorGroup group, QPalette::ColorRole role) {
+        return fusion.color(group, role).lightnessF();
+    };
+    const float window = lightness(QPalette::Active, QPalette::Window);
+    const float towardsText = (window - lightness(QPalette::Disabled, QPalette::WindowText)) /
+                              (window - lightness(QPalette::Active, QPalette::WindowText));
+    QPalette palette = app.palette();
+    const QColor background = palette.color(QPalette::Active, QPalette::Window);
+    const auto mixed = [&](float from, float to) { return from + towardsText * (to - from); };
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        const QColor text = palette.color(QPalette::Active, role);
+        palette.setColor(QPalette::Disabled, role,
+                         QColor::fromRgbF(mixed(background.redF(), text.redF()),
+                                          mixed(background.greenF(), text.greenF()),
+                                          mixed(background.blueF(), text.blueF())));
+    }
+    app.setPalette(palette);
+}
+
+}  // namespace
+
 void setUpToolkit(QApplication& app) {
 #ifdef Q_OS_WIN
     // The faces the layouts were fitted to come beside the program: Windows has no
@@ -80,6 +112,7 @@ void setUpToolkit(QApplication& app) {
 #endif
     // One style everywhere, so the layouts fit the same on every desktop.
     app.setStyle(QStyleFactory::create("Fusion"));
+    if (QGuiApplication::platformName() == QLatin1String("windows")) greyDisabledTexts(app);
     // The controls' default: a sans face small enough for every caption of the layouts, in the
     // faces the layouts were fitted to; with none installed Qt falls back to its own default,
     // and the program still runs.

@@ -15,8 +15,13 @@ execute_process(COMMAND ${MSGEN} -o ${OUTPUT}.en ${OUTPUT}.pot RESULT_VARIABLE r
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "pseudo: msgen failed")
 endif()
-# msgfilter hands the filter each text in the locale's character set and writes the catalogue
-# in it: in the C locale of a bare build machine that is ASCII, which the marks are not.
+# gettext 0.23's msgen names the plainest character set that holds the texts, ASCII; the
+# marks the filter adds are UTF-8, a superset.
+file(READ ${OUTPUT}.en text)
+string(REPLACE "charset=ASCII" "charset=UTF-8" text "${text}")
+file(WRITE ${OUTPUT}.en "${text}")
+# msgfilter hands the filter each text in the locale's character set: in the C locale of a bare
+# build machine that is ASCII, which the marks are not.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
                         ${MSGFILTER} --keep-header -i ${OUTPUT}.en -o ${OUTPUT}
                         ${PYTHON} -X utf8 ${FILTER}
