@@ -7,7 +7,8 @@
 namespace velmora {
 
 Form1::Form1(runtime::Application& app) : Form(app, "Form1") {
-    setCaption("Kivra VelMora Status Card");
+    // Translators: the status card's title; "Kivra VelMora" is the game's name and stays as it is.
+    setCaption(app.tr("Kivra VelMora Status Card"));
     setClientGeometry(1425, 4905, 5745, 1560);
     setIcon(pictures::target);
 
@@ -27,10 +28,13 @@ Form1::Form1(runtime::Application& app) : Form(app, "Form1") {
 
     Text6.setText("0");
     Text6.setLocked(true);
-    Frame1.setCaption("Status");
-    Command3.setCaption("Reset");
-    Command2.setCaption("Start");
-    Command1.setCaption("E&xit");
+    // Translators: the status card's frame around the names, the scores and the buttons.
+    Frame1.setCaption(app.tr("Status"));
+    Command3.setCaption(app.tr("Reset"));
+    Command2.setCaption(app.tr("Start"));
+    // Translators: the button that ends the game; & marks the Alt key's letter, which must be
+    // unique in the status card (Start and Reset have none).
+    Command1.setCaption(app.tr("E&xit"));
     // The dart boxes are too narrow for their captions: they show the box alone.
     Check3.setCaption("Check3");
     Check3.setEnabled(false);
@@ -45,28 +49,33 @@ Form1::Form1(runtime::Application& app) : Form(app, "Form1") {
     Text5.setLocked(true);
     Text2.setMaxLength(8);
     Text1.setMaxLength(8);
-    Label7.setCaption("Play up until:");
-    Label6.setCaption("Player 2:");
-    Label5.setCaption("Player 1:");
-    Label4.setCaption("Goes left:");
+    // Translators: beside the box holding the target score that wins the match.
+    Label7.setCaption(app.tr("Play up until:"));
+    Label6.setCaption(app.tr("Player 2:"));
+    Label5.setCaption(app.tr("Player 1:"));
+    // Translators: above the three boxes that show the darts still to come in the turn.
+    Label4.setCaption(app.tr("Goes left:"));
     lblGo.setAlignment(runtime::Alignment::Center);
     lblGo.setFont({"MS Sans Serif", 12, true});
-    Label3.setCaption("Score:");
-    Label2.setCaption("Names:");
-    Label1.setCaption("Players:");
+    // Translators: heading of the column of running totals.
+    Label3.setCaption(app.tr("Score:"));
+    Label2.setCaption(app.tr("Names:"));
+    // Translators: beside the two rows of names and totals.
+    Label1.setCaption(app.tr("Players:"));
 
     // What a screen reader announces: the caption beside each box.
-    Text1.setAccessibleName("Player 1 name");
-    Text2.setAccessibleName("Player 2 name");
-    Text3.setAccessibleName("Play up until");
-    Text5.setAccessibleName("Player 1 score");
-    Text6.setAccessibleName("Player 2 score");
-    Command1.setAccessibleName("Exit");
+    Text1.setAccessibleName(app.tr("Player 1 name"));
+    Text2.setAccessibleName(app.tr("Player 2 name"));
+    Text3.setAccessibleName(app.tr("Play up until"));
+    Text5.setAccessibleName(app.tr("Player 1 score"));
+    Text6.setAccessibleName(app.tr("Player 2 score"));
+    Command1.setAccessibleName(app.tr("Exit"));
     // A ticked box is a dart of the turn still to come.
-    Check1.setAccessibleName("First dart");
-    Check2.setAccessibleName("Second dart");
-    Check3.setAccessibleName("Third dart");
-    lblGo.setAccessibleName("Turn");
+    Check1.setAccessibleName(app.tr("First dart"));
+    Check2.setAccessibleName(app.tr("Second dart"));
+    Check3.setAccessibleName(app.tr("Third dart"));
+    // Translators: the screen reader's name of the banner that says whose go it is.
+    lblGo.setAccessibleName(app.tr("Turn"));
 
     setFocusOrder({&Text1, &Text2, &Text3, &Command2, &Text5, &Text6, &Command1, &Command3});
 }

@@ -2,6 +2,7 @@
 #include "forms/form2.h"
 
 #include "forms/layout.h"
+#include "forms/name.h"
 #include "forms/pictures.h"
 
 namespace velmora {
@@ -10,8 +11,6 @@ namespace {
 
 constexpr runtime::Color kTeal = 0x00808000;
 constexpr runtime::Color kRed = 0x000000FF;
-constexpr runtime::Color kGreen = 0x0000FF00;
-constexpr runtime::Color kWhite = 0x00FFFFFF;
 
 void scoreboardLabel(runtime::Label& label, runtime::Color foreColor) {
     label.setBackColor(runtime::kBlack);
@@ -29,7 +28,7 @@ void ring(runtime::Shape& shape, runtime::Color fillColor) {
 }  // namespace
 
 Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
-    setCaption("Kivra VelMora");
+    setCaption(title());
     setClientGeometry(1425, 810, 5745, 3630);
     setIcon(pictures::target);
     setEnabled(false);
@@ -47,7 +46,7 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
         {Label3, nullptr, 120, 120, 3375, 3375},
         {player, nullptr, 5040, 1440, 495, 255},
         {goes, nullptr, 4440, 1440, 375, 255},
-        {arrow, nullptr, 5800, 1800, 480, 480},
+        {arrow, nullptr, kDartRest, 1800, 480, 480},
         {Shape1, nullptr, 1560, 1560, 495, 495},
         {Shape2, nullptr, 1440, 1440, 735, 735},
         {Shape3, nullptr, 840, 720, 1935, 2175},
@@ -56,15 +55,21 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
         {Shape6, nullptr, 120, 120, 3375, 3375},
     });
 
-    Frame2.setCaption("Scoreboard");
+    // Translators: the board's frame showing the points of the last dart and a comment.
+    Frame2.setCaption(app.tr("Scoreboard"));
+    constexpr runtime::Color kWhite = 0x00FFFFFF;
+    constexpr runtime::Color kGreen = 0x0000FF00;
     scoreboardLabel(txtwell, kWhite);
     scoreboardLabel(txtScore, kGreen);
     txtScore.setFont({"Digital SF", 18, false});
-    Frame1.setCaption("Control Panel");
+    // Translators: the board's frame holding the Retrieve and Throw buttons.
+    Frame1.setCaption(app.tr("Control Panel"));
     Picture2.setPicture(pictures::spanner);
     Picture1.setPicture(pictures::target);
-    Label2.setCaption("Throw:");
-    Label1.setCaption("Retrieve:");
+    // Translators: above the target picture that throws a dart when clicked.
+    Label2.setCaption(app.tr("Throw:"));
+    // Translators: above the spanner picture that fetches the dart back for the next throw.
+    Label1.setCaption(app.tr("Retrieve:"));
     Label3.setBackStyle(runtime::BackStyle::Transparent);
     player.setCaption("1");
     player.setVisible(false);
@@ -78,12 +83,15 @@ Form2::Form2(runtime::Application& app) : Form(app, "Form2") {
     ring(Shape5, kRed);
     ring(Shape6, kTeal);
 
-    Picture1.setAccessibleName("Throw");
-    Picture2.setAccessibleName("Retrieve");
-    Label3.setAccessibleName("Dartboard");
-    Label3.setAccessibleAction("About");
-    txtScore.setAccessibleName("Points");
-    txtwell.setAccessibleName("Comment");
+    Picture1.setAccessibleName(app.tr("Throw"));
+    Picture2.setAccessibleName(app.tr("Retrieve"));
+    Label3.setAccessibleName(app.tr("Dartboard"));
+    // Translators: the screen reader's action on the dartboard that opens the about box.
+    Label3.setAccessibleAction(app.tr("About"));
+    // Translators: the screen reader's name of the box showing the last dart's points.
+    txtScore.setAccessibleName(app.tr("Points"));
+    // Translators: the screen reader's name of the box showing "Well Done!" or "Bad Luck!".
+    txtwell.setAccessibleName(app.tr("Comment"));
 
     setFocusOrder({&Picture1, &Picture2});
 }

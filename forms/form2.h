@@ -12,7 +12,9 @@ class Form2 : public runtime::Form {
 public:
     explicit Form2(runtime::Application& app);
 
-    static constexpr float kDartRest = 5800;
+    // Where the dart rests, in twips from the board's left, before a throw and once retrieved:
+    // its layout row's left.
+    static constexpr int kDartRest = 5800;
 
     runtime::Frame Frame2{*this, "Frame2"};
     runtime::Label txtwell{*this, "txtwell"};

@@ -33,7 +33,8 @@ KivraStart::KivraStart(runtime::Application& app) : Form(app, "KivraStart") {
     Timer1.setInterval(1000);
 
     // What a screen reader says of the one thing on the splash.
-    Picture1.setAccessibleName("Kivra logo");
+    // Translators: the screen reader's name of the splash picture; Kivra is the maker's name.
+    Picture1.setAccessibleName(app.tr("Kivra logo"));
 }
 
 }  // namespace velmora

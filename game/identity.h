@@ -1,13 +1,13 @@
-// Who the game says it is (its name, maker, shown version, desktop entry and contact address),
-// from the configuration the build generates from game/config.h.in.
+// Who the game says it is: its name and maker (forms/name.h, where the windows can reach them),
+// and its shown version, desktop entry and contact address from the configuration the build
+// generates from game/config.h.in.
 #pragma once
 
+#include "forms/name.h"
 #include "game/config.h"
 
 namespace velmora {
 
-inline constexpr const char* kName = "VelMora";
-inline constexpr const char* kMaker = "Kivra";
 inline constexpr const char* kDisplayVersion = VELMORA_DISPLAY_VERSION;
 // The desktop entry's name, without ".desktop".
 inline constexpr const char* kAppId = VELMORA_APP_ID;

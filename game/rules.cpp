@@ -3,21 +3,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "forms/form1.h"
 #include "forms/form2.h"
 #include "forms/kivrastart.h"
+#include "forms/name.h"
 #include "game/identity.h"
 #include "game/numbers.h"
 #include "runtime/application.h"
+#include "runtime/translator.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kDartSteps = 134;
-constexpr float kDartStep = 30;
-constexpr int kMaxTotal = 32767;
 constexpr auto Checked = runtime::CheckValue::Checked;
 constexpr auto Unchecked = runtime::CheckValue::Unchecked;
 
@@ -41,11 +42,14 @@ void Rules::Throw() {
     f2.Picture2.setVisible(true);
     f2.Picture1.setVisible(false);
 
-    for (int i = 0; i < kDartSteps; ++i) f2.arrow.setLeft(f2.arrow.left() - kDartStep);
+    // The dart flies 134 steps of 30 twips to the left.
+    for (int i = 0; i < 134; ++i) f2.arrow.setLeft(f2.arrow.left() - 30.0f);
 
     f2.txtScore.setCaption(integerText(drawOneTo(app_.random(), 20)));
-    if (f2.txtScore.caption() == "20") f2.txtwell.setCaption("Well Done!");
-    if (f2.txtScore.caption() == "1") f2.txtwell.setCaption("Bad Luck!");
+    // Translators: the comment on a dart that scored the most, 20.
+    if (f2.txtScore.caption() == "20") f2.txtwell.setCaption(app_.tr("Well Done!"));
+    // Translators: the comment on a dart that scored the least, 1.
+    if (f2.txtScore.caption() == "1") f2.txtwell.setCaption(app_.tr("Bad Luck!"));
 
     const int points = integerRead(f2.txtScore.caption()).value_or(0);
     int previous = 0;
@@ -53,7 +57,7 @@ void Rules::Throw() {
     if (equals(f2.player.caption(), 2)) previous = integerRead(f1.Text6.text()).value_or(0);
 
     // A 16-bit total: it stops at the largest one rather than wrapping.
-    const int total = std::min(points + previous, kMaxTotal);
+    const int total = std::min<int>(points + previous, std::numeric_limits<std::int16_t>::max());
     // Each write raises that player's win check before it returns.
     if (equals(f2.player.caption(), 1)) f1.Text5.setText(integerText(total));
     if (equals(f2.player.caption(), 2)) f1.Text6.setText(integerText(total));
@@ -67,8 +71,8 @@ void Rules::Throw() {
     }
 
     // The names are read now: after a third throw the banner names the next player.
-    if (equals(f2.player.caption(), 1)) f1.lblGo.setCaption(f1.Text1.text() + "'s go");
-    if (equals(f2.player.caption(), 2)) f1.lblGo.setCaption(f1.Text2.text() + "'s go");
+    if (equals(f2.player.caption(), 1)) f1.lblGo.setCaption(banner(f1.Text1.text()));
+    if (equals(f2.player.caption(), 2)) f1.lblGo.setCaption(banner(f1.Text2.text()));
 
     if (equals(f2.goes.caption(), 1)) f1.Check1.setValue(Unchecked);
     if (equals(f2.goes.caption(), 2)) f1.Check2.setValue(Unchecked);
@@ -99,7 +103,7 @@ void Rules::Start() {
     form1_.Check1.setValue(Checked);
     form1_.Check2.setValue(Checked);
     form1_.Check3.setValue(Checked);
-    form1_.lblGo.setCaption(form1_.Text1.text() + "'s go");
+    form1_.lblGo.setCaption(banner(form1_.Text1.text()));
     form1_.Command2.setEnabled(false);
     form2_.setEnabled(true);
 }
@@ -124,10 +128,13 @@ void Rules::Reset() {
 }
 
 void Rules::Exit() {
-    app_.msgBox(std::string("Thankyou for playing Kivra Velmora, in return for this product being "
-                            "freeware, please send your comments and suggestions to Kivra at ") +
-                    kContactEmail,
-                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+    // Translators: the thank-you box as the game ends; %1 is the maker's e-mail address.
+    // "Kivra Velmora" is the game's name as the maker wrote it, "Kivra" the maker's.
+    app_.msgBox(runtime::fill(app_.tr("Thankyou for playing Kivra Velmora, in return for this "
+                                      "product being freeware, please send your comments and "
+                                      "suggestions to Kivra at %1"),
+                              {kContactEmail}),
+                runtime::MsgBoxStyle::Information, title());
     app_.end();
 }
 
@@ -142,8 +149,15 @@ void Rules::centreSplash(KivraStart& splash) {
 }
 
 void Rules::aboutBox() {
-    app_.msgBox(std::string("VelMora, by Kivra. For more information e-mail ") + kContactEmail,
-                runtime::MsgBoxStyle::Information, "Kivra VelMora");
+    // Translators: the about box; %1 is the maker's e-mail address.
+    app_.msgBox(runtime::fill(app_.tr("VelMora, by Kivra. For more information e-mail %1"),
+                              {kContactEmail}),
+                runtime::MsgBoxStyle::Information, title());
+}
+
+std::string Rules::banner(const std::string& name) const {
+    // Translators: the turn banner; %1 is the player's name as typed, which may be empty.
+    return runtime::fill(app_.tr("%1's go"), {name});
 }
 
 void Rules::winCheck(int player) {
@@ -156,8 +170,11 @@ void Rules::winCheck(int player) {
     if (!target) return;
     const std::string winner = name.text();
     if (realRead(total.text()) >= *target) {
-        app_.msgBox(winner + " is the winner!", runtime::MsgBoxStyle::Information,
-                    "VelMora Winner");
+        // Translators: %1 is the winner's name as typed, which may be empty.
+        app_.msgBox(runtime::fill(app_.tr("%1 is the winner!"), {winner}),
+                    runtime::MsgBoxStyle::Information,
+                    // Translators: the title of the winner's box; VelMora is the game's name.
+                    app_.tr("VelMora Winner"));
     }
     if (realRead(total.text()) >= *target) form1_.Command2.setEnabled(true);
 }

@@ -1,6 +1,8 @@
 // The match rules as event handlers of the status card, the board and the splash.
 #pragma once
 
+#include <string>
+
 namespace runtime {
 class Application;
 }
@@ -27,6 +29,9 @@ public:
     void winCheck(int player);  // Form1.Text5 Change (player 1), Form1.Text6 Change (player 2)
     void centreSplash(KivraStart& splash);  // KivraStart Load
     void aboutBox();                        // Form2.Label3 DblClick
+
+    // The turn banner for a player of that name: "Ann's go".
+    std::string banner(const std::string& name) const;
 
 private:
     void targetDraw();

@@ -1,7 +1,7 @@
 # Checks the tree a desktop needs, installed by cmake --install into a fresh folder or unpacked
 # from the Debian package: the program, the menu entry naming it by its installed path, the
 # metainfo, the icons under the application id, the manual page, the copyright file and the
-# changelog, and nothing else. With DEB it also checks the package's control fields.
+# changelog (and in the package its lintian overrides, if it has any), and nothing else. With DEB it also checks the package's control fields.
 #
 # cmake -D PREFIX=<folder> (-D BUILD_DIR=<build> [-D CONFIG=<config>] [-D DOCS=OFF] | -D DEB=<package>)
 #       -D SOURCE_DIR=<top of the sources> -D APP_ID=<id> -D VERSION=<x.y.z.w>
@@ -71,6 +71,11 @@ set(expected ${program} ${desktop_file} ${metainfo_file} ${manual_page}
 # The documents, unless the build leaves them to the package's tools (VELMORA_INSTALL_DOCS).
 if(DEB OR NOT DEFINED DOCS OR DOCS)
     list(APPEND expected ${copyright_file} ${changelog})
+endif()
+# The package's lintian overrides, for lintian alone, while debian/velmora.lintian-overrides
+# has any.
+if(DEB AND EXISTS ${SOURCE_DIR}/debian/velmora.lintian-overrides)
+    list(APPEND expected share/lintian/overrides/velmora)
 endif()
 foreach(size IN LISTS ICON_SIZES)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}/apps/${APP_ID}.png)

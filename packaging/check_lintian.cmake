@@ -1,14 +1,20 @@
 # lintian's verdict on the source package and every binary one: any tag down to the pedantic
-# ones fails, but two, each accepted only in the case that explains it, and named:
+# ones fails (lintian itself leaves out what an override in debian/velmora.lintian-overrides
+# overrides, with its reason there; there is none today), but for three, each accepted only in
+# the case that explains it, and named:
 # - newer-standards-version, from a lintian older than the policy debian/control follows
 #   (Debian 12's knows it up to 4.6.2; the package follows Debian 13's, 4.7.2);
 # - appstream-metadata-validation-failed, while the packaged metainfo names no web page and
 #   appstreamcli finds nothing else in it (check_appstream.cmake: appstreamcli 1.0 warns
 #   url-homepage-missing);
-# - spelling-error-in-binary for a "word" that no text of the sources holds: GCC 14 (Debian
-#   13's) writes short texts as instructions that move their bytes, which lintian reads run
-#   together with the next instruction's ("up untilL" of "Play up until", "ment" of
-#   "Comment"). A misspelt word of our own texts is in the sources, and still fails.
+# - unused-override for an override of spelling-error-in-binary, in a package built by a GCC
+#   older than 14 (the .buildinfo's g++). GCC 14 (Debian 13's) writes some short texts as the
+#   immediates of the instructions that build them, and lintian reads those bytes run together
+#   with the next instruction's: "Play up until" as "up untilL" when that byte is an "L", a
+#   misspelling of "until". Such a misreading is overridden, with that reason, and an older
+#   GCC's code, which keeps the text whole, leaves the override unused. Built by GCC 14 or
+#   later, an unused override still fails.
+# A misspelt word of our own texts fails, as every other spelling finding.
 #
 # cmake -D LINTIAN=<program> -D CHANGES=<.changes> -D DEB=<the binary package>
 #       -D SOURCE_DIR=<top of the sources> -D SCRATCH=<folder to make>
@@ -58,18 +64,19 @@ function(only_the_web_page_missing out)
     endif()
 endfunction()
 
-# Whether `word` stands as a word of its own in a text of the program's sources.
-function(in_the_sources word out)
-    set(${out} FALSE PARENT_SCOPE)
-    file(GLOB_RECURSE sources ${SOURCE_DIR}/runtime/* ${SOURCE_DIR}/forms/* ${SOURCE_DIR}/game/*
-                                ${SOURCE_DIR}/qt/* ${SOURCE_DIR}/program/*)
-    foreach(source IN LISTS sources)
-        file(STRINGS ${source} lines REGEX "(^|[^A-Za-z])${word}([^A-Za-z]|$)")
-        if(lines)
-            set(${out} TRUE PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
+# The major version of the GCC (g++) the package was built by, from its .buildinfo; 0 if
+# unknown.
+function(built_by_gcc out)
+    set(${out} 0 PARENT_SCOPE)
+    string(REGEX REPLACE "\\.changes$" ".buildinfo" buildinfo "${CHANGES}")
+    if(NOT EXISTS "${buildinfo}")
+        return()
+    endif()
+    file(READ "${buildinfo}" text)
+    # " g++ (= 4:12.2.0-3),": Debian's default compiler, the one CMake finds as c++.
+    if(text MATCHES "\n g\\+\\+ \\(= ([0-9]+:)?([0-9]+)\\.")
+        set(${out} ${CMAKE_MATCH_2} PARENT_SCOPE)
+    endif()
 endfunction()
 
 # Its findings, one a line: "W: velmora source: newer-standards-version 4.7.2 (current is 4.6.2)".
@@ -91,11 +98,11 @@ foreach(line IN LISTS findings)
                        "${CMAKE_MATCH_2}: ${line}")
         continue()
     endif()
-    if(tag STREQUAL "spelling-error-in-binary" AND context MATCHES "^([A-Za-z]+) ")
-        in_the_sources(${CMAKE_MATCH_1} found)
-        if(NOT found)
-            message(STATUS "check_lintian: accepted, no text of the sources holding the word: "
-                           "${line}")
+    if(tag STREQUAL "unused-override" AND context MATCHES "^spelling-error-in-binary ")
+        built_by_gcc(gcc)
+        if(gcc GREATER 0 AND gcc LESS 14)
+            message(STATUS "check_lintian: accepted, the package being built by GCC ${gcc}, "
+                           "whose code lintian does not misread as GCC 14's: ${line}")
             continue()
         endif()
     endif()

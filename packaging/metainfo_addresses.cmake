@@ -1,6 +1,7 @@
-# The metainfo's web page and screenshot elements, for @VELMORA_METAINFO_ADDRESSES@. The
-# addresses go into XML; an element whose address is empty is left out rather than pointing
-# nowhere. Included by CMakeLists.txt here and by check_metainfo_addresses.cmake.
+# The metainfo's web page and screenshot elements, for @VELMORA_METAINFO_ADDRESSES@, and its
+# languages, for @VELMORA_METAINFO_LANGUAGES@. The addresses go into XML; an element whose
+# address is empty is left out rather than pointing nowhere. Included by CMakeLists.txt here
+# and by check_metainfo_addresses.cmake.
 
 function(velmora_xml_text text out)
     string(REPLACE "&" "&amp;" text "${text}")
@@ -29,4 +30,15 @@ function(velmora_metainfo_addresses homepage_url screenshot_url out)
         string(APPEND addresses "${screenshots}")
     endif()
     set(${out} "${addresses}" PARENT_SCOPE)
+endfunction()
+
+# English, the game's own, and each language of po/LINGUAS, complete (the translations check
+# holds every catalogue to that).
+function(velmora_metainfo_languages linguas out)
+    file(STRINGS ${linguas} languages REGEX "^[^#]")
+    set(elements "    <lang>en</lang>")
+    foreach(language IN LISTS languages)
+        string(APPEND elements "\n    <lang percentage=\"100\">${language}</lang>")
+    endforeach()
+    set(${out} "${elements}" PARENT_SCOPE)
 endfunction()

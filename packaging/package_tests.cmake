@@ -65,8 +65,9 @@ set_tests_properties(package_contents PROPERTIES FIXTURES_REQUIRED velmora_packa
 
 if(LINTIAN)
     # The source package and every binary one: any tag down to the pedantic ones fails the
-    # test, unless an override in debian/, with its reason, accepts it (there is none today),
-    # but for what check_lintian.cmake accepts, each while its cause lasts.
+    # test, unless an override in debian/velmora.lintian-overrides, with its reason, accepts
+    # it (there is none today), but for what check_lintian.cmake accepts, each while its cause
+    # lasts.
     add_test(NAME package_lintian
              COMMAND ${CMAKE_COMMAND}
                      -D LINTIAN=${LINTIAN}

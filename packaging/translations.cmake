@@ -31,11 +31,11 @@ function(velmora_merge_translations mode template output)
                        VERBATIM)
 endfunction()
 
-# After a text changes in the desktop entry or the metainfo: cmake --build build --target
+# After a text changes in the game, the desktop entry or the metainfo: cmake --build build --target
 # velmora_pot, then msgmerge --update each po/NAME.po po/velmora.pot for the translators.
 add_custom_target(velmora_pot
                   COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
                           -D VERSION=${PROJECT_VERSION} -D OUTPUT=${VELMORA_PO_DIR}/velmora.pot
                           -P ${CMAKE_CURRENT_SOURCE_DIR}/update_pot.cmake
-                  COMMENT "Writing po/velmora.pot from the desktop entry and the metainfo"
+                  COMMENT "Writing po/velmora.pot from the game's sources, the desktop entry and the metainfo"
                   VERBATIM)

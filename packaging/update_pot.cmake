@@ -1,5 +1,7 @@
-# Writes the translation template: the desktop entry's GenericName, Comment and Keywords and
-# the metainfo's summary and description (what the metainfo marks translate="no" stays out).
+# Writes the translation template: every text the game shows, names for a screen reader or says
+# (each written through tr() in forms/, game/, program/ and qt/), the desktop entry's
+# GenericName, Comment and Keywords, and the metainfo's summary and description (what the
+# metainfo marks translate="no" stays out).
 #
 # cmake -D SOURCE_DIR=<top of the sources> -D VERSION=<x.y.z.w> -D OUTPUT=<file.pot>
 #       -P update_pot.cmake
@@ -28,7 +30,14 @@ endfunction()
 set(common --from-code=UTF-8 --package-name=velmora --package-version=${VERSION}
            --msgid-bugs-address=kivra@example.org --add-comments=Translators --sort-by-file --output=${OUTPUT})
 # The name VelMora is the game's and stays as it is in every language.
-run(${XGETTEXT} ${common} --language=Desktop --keyword --keyword=GenericName --keyword=Comment
+# The game's own texts first: tr(text), and tr(singular, plural, n) for a count. --qt marks
+# %1 and %n, so that msgfmt --check finds a translation that lost one.
+file(GLOB game_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/forms/*.cpp ${SOURCE_DIR}/game/*.cpp
+     ${SOURCE_DIR}/program/*.cpp ${SOURCE_DIR}/qt/*.cpp)
+list(SORT game_sources)
+run(${XGETTEXT} ${common} --language=C++ --qt --keyword= --keyword=tr:1,1t --keyword=tr:1,2,3t
+    ${game_sources})
+run(${XGETTEXT} ${common} --join-existing --language=Desktop --keyword --keyword=GenericName --keyword=Comment
     --keyword=Keywords packaging/org.kivra.VelMora.desktop.in)
 run(${XGETTEXT} ${common} --join-existing --its=${METAINFO_ITS}
     packaging/org.kivra.VelMora.metainfo.xml.in)
@@ -37,7 +46,7 @@ run(${XGETTEXT} ${common} --join-existing --its=${METAINFO_ITS}
 file(READ ${OUTPUT} text)
 string(REGEX REPLACE "\"POT-Creation-Date: [^\"]*\\\\n\"\n" "" text "${text}")
 string(REPLACE "# SOME DESCRIPTIVE TITLE.\n"
-       "# VelMora's menu entry and software catalogue texts.\n" text "${text}")
+       "# VelMora's texts: the game's own, its menu entry's and its software catalogue's.\n" text "${text}")
 string(REPLACE "# Copyright (C) YEAR THE PACKAGE'S COPYRIGHT HOLDER\n"
        "# Copyright (C) 2026 Kivra and the VelMora developers\n" text "${text}")
 string(REGEX REPLACE "# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR.\n" "" text "${text}")

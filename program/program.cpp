@@ -1,6 +1,10 @@
 // The wiring of every event to its rule, and the start-up sequence.
 #include "program/program.h"
 
+#include "game/numbers.h"
+#include "runtime/application.h"
+#include "runtime/translator.h"
+
 namespace velmora {
 
 Program::Program(runtime::Application& app)
@@ -56,29 +60,45 @@ void Program::announceThrow() {
     for (const runtime::CheckBox* dart : {&form1.Check1, &form1.Check2, &form1.Check3})
         left += dart->value() == runtime::CheckValue::Checked ? 1 : 0;
     if (left == 3)
-        said += " " + form1.lblGo.caption() + ". " + totals();
+        said += " " + whoseGo(equals(form2.player.caption(), 2) ? 2 : 1) + " " + totals();
     else
-        said += " " + form1.Label4.caption() + " " + std::to_string(left) + ".";
+        // Translators: said after a dart, while the turn goes on; %n is 1 or 2.
+        said += " " + app_.tr("Goes left: %n.", "Goes left: %n.", left);
     app_.announce(said);
 }
 
 void Program::announceTurn() {
-    app_.announce(form1.lblGo.caption() + ". " + target());
+    // Start names player 1 in the banner, whoever's turn it was.
+    app_.announce(whoseGo(1) + " " + target());
 }
 
 void Program::announceReset() {
-    app_.announce(form1.Command3.caption() + ". The match starts afresh. " + target());
+    // Translators: said after Reset, between the button's name and the new target.
+    app_.announce(form1.Command3.caption() + ". " + app_.tr("The match starts afresh.") + " " +
+                  target());
+}
+
+std::string Program::whoseGo(int player) const {
+    // The banner's words; a player with no name yet goes by the row's name, not "'s go".
+    const runtime::TextBox& name = player == 1 ? form1.Text1 : form1.Text2;
+    if (!name.text().empty()) return rules_.banner(name.text()) + ".";
+    // Translators: a player who has typed no name yet, in "Player 1's go".
+    const std::string row = player == 1 ? app_.tr("Player 1") : app_.tr("Player 2");
+    return rules_.banner(row) + ".";
 }
 
 std::string Program::totals() const {
     // Each total after its player's name, in the card's order; a player with no name yet goes
-    // by the caption of the name's row.
-    const auto one = [](const runtime::TextBox& name, const runtime::Label& row,
-                        const runtime::TextBox& total) {
-        return (name.text().empty() ? row.caption() : name.text()) + " " + total.text();
+    // by the row's name, as the caption says it, but whole: a caption may be shortened to fit.
+    const auto name = [this](const runtime::TextBox& box, int player) {
+        // Translators: a player with no name yet, before their total ("Player 2: 0"); said by
+        // the screen reader, so never shortened.
+        return box.text().empty() ? runtime::fill(app_.tr("Player %1:"), {std::to_string(player)})
+                                  : box.text();
     };
-    return one(form1.Text1, form1.Label5, form1.Text5) + ", " +
-           one(form1.Text2, form1.Label6, form1.Text6) + ".";
+    // Translators: both totals after a turn: %1 and %3 the names, %2 and %4 their totals.
+    return runtime::fill(app_.tr("%1 %2, %3 %4."), {name(form1.Text1, 1), form1.Text5.text(),
+                                                    name(form1.Text2, 2), form1.Text6.text()});
 }
 
 std::string Program::target() const {

@@ -33,6 +33,8 @@ private:
     void announceThrow();
     void announceTurn();
     void announceReset();
+    // "Ann's go.": whose go it is, by the banner's words.
+    std::string whoseGo(int player) const;
     // "Ann 83, Bob 51.": both totals as the card shows them, in its order.
     std::string totals() const;
     // "Play up until: 350.": the target's caption and the box's text.

@@ -16,14 +16,14 @@ QColor toQColor(Color color, const QPalette& palette) {
             static_cast<int>((color >> 16) & 0xFF)};
 }
 
-const std::vector<std::pair<QString, QStringList>> kFaces = {
-    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
-    {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}},
+const std::vector<LayoutFace> kFaces = {
+    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}, "the texts", "fonts-liberation"},
+    {"Digital SF", {"DSEG7 Classic", "DejaVu Sans Mono"}, "the points", "fonts-dseg"},
 };
 
 QStringList toQFamilies(const QString& face) {
-    for (const auto& [asked, faces] : kFaces) {
-        if (asked.compare(face, Qt::CaseInsensitive) == 0) return faces;
+    for (const LayoutFace& layoutFace : kFaces) {
+        if (layoutFace.asked.compare(face, Qt::CaseInsensitive) == 0) return layoutFace.faces;
     }
     return {face};
 }

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -31,9 +30,15 @@ inline QString toQString(const std::string& text) {
 // 0x00BBGGRR, or a system colour from the palette's window and window-text roles.
 QColor toQColor(runtime::Color color, const QPalette& palette);
 
-// The faces the layouts ask for by name, each with the faces the layouts were fitted to, in
-// order of preference.
-extern const std::vector<std::pair<QString, QStringList>> kFaces;
+// A face the layouts ask for by name: the faces it is drawn in, in order of preference, the
+// first the one the layouts were fitted to; what it draws, and the Debian package of that face.
+struct LayoutFace {
+    QString asked;
+    QStringList faces;
+    const char* draws;
+    const char* package;
+};
+extern const std::vector<LayoutFace> kFaces;
 
 // The families a face of the layouts is drawn in: for a name of kFaces its faces alone, never
 // what the system holds under that name (every Windows has a bitmap "MS Sans Serif", which Qt

@@ -16,7 +16,21 @@
 #include <utility>
 #include <vector>
 
+// Whether LeakSanitizer checks this build as it exits (GCC says so one way, Clang another).
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VELMORA_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(VELMORA_LEAK_CHECKED) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "qt/convert.h"
+#include "qt/language.h"
 #include "qt/platform.h"
 #include "qt/qtruntime.h"
 #include "runtime/application.h"
@@ -97,10 +111,20 @@ bool qtLoggingAsked() {
 // a display that went away, said as the program ends.
 QtMessageHandler passedOn = nullptr;
 
+// On Wayland two of Qt's threads read the compositor's socket (the main one and the event
+// reader), and when the compositor goes away both may find the connection broken and say so
+// before either ends the process: the line is said by the first, once. The second waits until
+// it has been said, so that its end of the process cannot cut the first one's line short.
+std::mutex brokenMutex;
+bool brokenSaid = false;
+
 void quietNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    const bool told = type == QtCriticalMsg || type == QtFatalMsg ||
-                      text.contains(QLatin1String("connection broke"));
-    if (told) passedOn(type, context, text);
+    if (text.contains(QLatin1String("connection broke"))) {
+        const std::lock_guard lock(brokenMutex);
+        if (!std::exchange(brokenSaid, true)) passedOn(type, context, text);
+        return;
+    }
+    if (type == QtCriticalMsg || type == QtFatalMsg) passedOn(type, context, text);
 }
 
 // What Qt says while its platform starts is held back: when the start fails, Qt's five or
@@ -179,6 +203,26 @@ private:
     std::vector<Held> held_;
 };
 
+// A sanitized build's leak check runs as the process exits, after the toolkit has ended and
+// unloaded what it loaded on the way: on Wayland, Mesa's EGL loads its DRI driver
+// (swrast_dri.so without a GPU) and unloads it as Qt ends, and with the driver go the globals
+// that held its one-off allocations, which then look lost, from code that no longer has a
+// name, so that no suppression could name it. There, every library loaded by the end is kept
+// loaded to the exit (re-opened as never to be unloaded), so what a library's globals hold is
+// still held when the check looks. A real build unloads as Qt does.
+void keepLibrariesLoaded() {
+#if defined(VELMORA_LEAK_CHECKED) && defined(__linux__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            // The program itself has no name here, and the kernel's vDSO cannot be opened.
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 }  // namespace
 
 struct Host::Parts {
@@ -195,7 +239,8 @@ struct Host::Parts {
     QtScreen screen;
     SystemClock clock;
     ClockSeededRandom random{clock, clock.ticks()};
-    Application app{{messageBox, random, screen, windowSystem}};
+    QtTranslator translator;
+    Application app{{messageBox, random, screen, windowSystem, &translator}};
 };
 
 Host::Host(const Identity& identity) {
@@ -214,9 +259,13 @@ Host::Host(const Identity& identity) {
     if (!qtLoggingAsked()) passedOn = qInstallMessageHandler(&quietNoise);
     if (identity.icon) QApplication::setWindowIcon(toIcon(identity.icon));
     setUpToolkit(parts_->qapp);
+    // Before the game's windows are declared: their texts are translated as they are written.
+    useLanguage(playerLanguages());
 }
 
-Host::~Host() = default;
+Host::~Host() {
+    keepLibrariesLoaded();
+}
 
 Application& Host::app() {
     return parts_->app;

@@ -21,12 +21,6 @@ using namespace runtime;
 
 namespace {
 
-// By Alignment's codes: Left, Right, Center.
-constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-
-// The smallest size a label's text shrinks to; below it no text is read anyway.
-constexpr int kSmallestPixelSize = 6;
-
 // Whether a text laid out with these flags, drawn at this density, keeps its ink inside the
 // box and clear of its edge by a pixel (a left-aligned text may start on the left edge).
 bool inkFits(const QFont& font, const QString& text, const QRect& box, int flags, qreal ratio) {
@@ -60,6 +54,8 @@ bool inkFits(const QFont& font, const QString& text, const QRect& box, int flags
 // fits inside the box anyway: the ink of a glyph may reach past its line, or stop short of it.
 QFont fittingFont(QFont font, const QString& text, const QRect& box, int flags, int spare,
                   qreal ratio) {
+    // The smallest size a label's text shrinks to; below it no text is read anyway.
+    constexpr int kSmallestPixelSize = 6;
     for (int size = font.pixelSize(); size > kSmallestPixelSize; --size) {
         font.setPixelSize(size);
         const QRect needed = QFontMetrics(font).boundingRect(box, flags, text);
@@ -150,7 +146,10 @@ void LabelWidget::applyOwn(Property property) {
             break;
         }
         case Property::Alignment:
-        case Property::BorderStyle:
+        case Property::BorderStyle: {
+            // By Alignment's codes: Left, Right, Center.
+            constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignRight,
+                                                         Qt::AlignHCenter};
             setAlignment(kHorizontal[static_cast<int>(label.alignment())] | Qt::AlignTop);
             if (label.borderStyle() == BorderStyle::None) {
                 setFrameStyle(QFrame::NoFrame);
@@ -160,6 +159,7 @@ void LabelWidget::applyOwn(Property property) {
             }
             relayout();
             break;
+        }
         case Property::BackStyle:
         case Property::BackColor:
             setAutoFillBackground(label.backStyle() == BackStyle::Opaque);

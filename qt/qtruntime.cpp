@@ -2,13 +2,18 @@
 #include "qt/qtruntime.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <algorithm>
@@ -20,10 +25,11 @@
 #include "qt/accessible.h"
 #include "qt/convert.h"
 #include "qt/formwindow.h"
+#include "qt/language.h"
 #include "runtime/control.h"
 #include "runtime/form.h"
 
-// The information sign of the message boxes, drawn for three densities.
+// The drawings of the message boxes' sign (kInformationSign).
 #include "assets/information32.xpm"
 #include "assets/information32_2x.xpm"
 #include "assets/information32_3x.xpm"
@@ -54,6 +60,9 @@ namespace qt {
 
 using namespace runtime;
 
+const Picture kInformationSign{information32_xpm, nullptr, information32_2x_xpm,
+                               information32_3x_xpm};
+
 QStringList addFontsIn(const QString& folder) {
     QStringList families;
     const QDir dir(folder);
@@ -65,6 +74,36 @@ QStringList addFontsIn(const QString& folder) {
     return families;
 }
 
+namespace {
+
+// Qt's Windows platform takes the system's colours, and draws a disabled control's captions and
+// a dart box's tick half-way from the window's colour to the text's: a checked box read as
+// live. There they are greyed as far towards the window as Fusion's own palette greys them, the
+// palette of the other platforms, and from the system's own colours, whatever they are. (A
+// desktop of Linux keeps its theme's colours, disabled ones included.)
+void greyDisabledTexts(QApplication& app) {
+    const QPalette fusion = app.style()->standardPalette();
+    const auto lightness = [&fusion](QPalette::ColorGroup group, QPalette::ColorRole role) {
+        return fusion.color(group, role).lightnessF();
+    };
+    const float window = lightness(QPalette::Active, QPalette::Window);
+    const float towardsText = (window - lightness(QPalette::Disabled, QPalette::WindowText)) /
+                              (window - lightness(QPalette::Active, QPalette::WindowText));
+    QPalette palette = app.palette();
+    const QColor background = palette.color(QPalette::Active, QPalette::Window);
+    const auto mixed = [&](float from, float to) { return from + towardsText * (to - from); };
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        const QColor text = palette.color(QPalette::Active, role);
+        palette.setColor(QPalette::Disabled, role,
+                         QColor::fromRgbF(mixed(background.redF(), text.redF()),
+                                          mixed(background.greenF(), text.greenF()),
+                                          mixed(background.blueF(), text.blueF())));
+    }
+    app.setPalette(palette);
+}
+
+}  // namespace
+
 void setUpToolkit(QApplication& app) {
 #ifdef Q_OS_WIN
     // The faces the layouts were fitted to come beside the program: Windows has no
@@ -73,6 +112,7 @@ void setUpToolkit(QApplication& app) {
 #endif
     // One style everywhere, so the layouts fit the same on every desktop.
     app.setStyle(QStyleFactory::create("Fusion"));
+    if (QGuiApplication::platformName() == QLatin1String("windows")) greyDisabledTexts(app);
     // The controls' default: a sans face small enough for every caption of the layouts, in the
     // faces the layouts were fitted to; with none installed Qt falls back to its own default,
     // and the program still runs.
@@ -89,21 +129,10 @@ void setUpToolkit(QApplication& app) {
 
 namespace {
 
-// The faces the layouts are drawn for, by the Debian package that has each. Where one is
-// missing the game still plays, in the first of its stand-ins found (kFaces), and says
-// so once.
+// Where a face the layouts were fitted to (kFaces) is missing the game still plays, in the
+// first of its stand-ins found, and says so once, naming the Debian package that has it.
 void sayMissingFaces() {
     const std::string command = QCoreApplication::arguments().value(0).toStdString();
-    struct Face {
-        const char* asked;  // the name the layouts give
-        const char* face;   // the face that stands in for it, as the package names it
-        const char* what;
-        const char* package;
-    };
-    static constexpr Face kFaces[] = {
-        {"MS Sans Serif", "Liberation Sans", "the texts", "fonts-liberation"},
-        {"Digital SF", "DSEG7 Classic", "the points", "fonts-dseg"},
-    };
     const QStringList installed = QFontDatabase::families();
     // An installed face by its own spelling, whatever the case it is asked in.
     const auto find = [&installed](const QString& family) {
@@ -112,18 +141,31 @@ void sayMissingFaces() {
         });
         return it != installed.end() ? std::optional(it->toStdString()) : std::nullopt;
     };
-    for (const Face& face : kFaces) {
-        if (find(QString::fromLatin1(face.face))) continue;
+    for (const LayoutFace& face : kFaces) {
+        const QString& fitted = face.faces.front();
+        if (find(fitted)) continue;
         std::optional<std::string> standIn;
-        for (const QString& other : toQFamilies(QString::fromLatin1(face.asked))) {
+        for (const QString& other : face.faces) {
             if ((standIn = find(other))) break;
         }
         const std::string instead =
             standIn ? "in \"" + *standIn + "\" instead" : "in no face that can be read";
         std::fprintf(stderr,
                      "%s: the face \"%s\" is not installed, so %s are drawn %s; install %s\n",
-                     command.c_str(), face.face, face.what, instead.c_str(), face.package);
+                     command.c_str(), fitted.toStdString().c_str(), face.draws, instead.c_str(),
+                     face.package);
     }
+}
+
+// How wide a window must be for a window manager's title bar to show its title whole: the title
+// in bold at 16 pixels, wider than the title bars draw it (openbox's and Xfce's 8 and 9 points
+// of bold DejaVu Sans, GNOME's 11 points of bold Cantarell, Windows's 9-point captions), and
+// 120 pixels for the bar's icon, up to four buttons and the margins (openbox's take 106).
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    return QFontMetrics(font).horizontalAdvance(title) + 120;
 }
 
 // Whether a form's window draws any text: a window of pictures and shapes alone (the splash)
@@ -263,14 +305,20 @@ void QtMessageBox::show(std::string_view prompt, MsgBoxStyle style, std::string_
     box.setTextFormat(Qt::PlainText);
     // Our own sign and a plain OK: the standard icon and the standard button's icon would load
     // the desktop's icon theme, which held a fifth of the program's memory at its peak.
-    if (style == MsgBoxStyle::Information) {
-        const Picture information{information32_xpm, nullptr, information32_2x_xpm,
-                                  information32_3x_xpm};
-        box.setIconPixmap(toPixmap(information, box.devicePixelRatioF()));
-    }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (style == MsgBoxStyle::Information)
+        box.setIconPixmap(toPixmap(kInformationSign, box.devicePixelRatioF()));
+    QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // QMessageBox makes room for its title in its own small font and 50 pixels, where a title
+    // bar draws it larger beside its icon and buttons and cuts it short. The box sets its size
+    // from its layout whenever that changes, so the width goes to the row of buttons, which
+    // spans the box.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>("qt_msgbox_buttonbox")) {
+        const QMargins margins = box.layout()->contentsMargins();
+        buttons->setMinimumWidth(titleBarWidth(box.windowTitle()) - margins.left() -
+                                 margins.right());
+    }
     box.setWindowModality(Qt::ApplicationModal);
     if (!watch_) {
         watch_ = std::make_unique<DestroyWatch>();

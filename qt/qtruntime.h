@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "runtime/services.h"
+#include "runtime/types.h"
 
 namespace runtime {
 class Control;
@@ -50,6 +51,9 @@ private:
     bool facesTold_ = false;
     std::unique_ptr<DestroyWatch> destroyWatch_;
 };
+
+// The information sign of the message boxes, drawn for three densities.
+extern const runtime::Picture kInformationSign;
 
 // A QMessageBox with the information icon and one OK button, modal to every window. A box
 // whose window another client of the X server destroys counts as answered: its OK.

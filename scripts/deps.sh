@@ -33,10 +33,11 @@ need_packages() {
 }
 
 # What building the game takes (the X protocol headers for watching its windows on X; gettext
-# with appstream's rules to merge the menu entry's and the catalogue's translations), and the
-# fonts it shows its texts in.
+# with appstream's rules to merge the menu entry's and the catalogue's translations; Qt's
+# lconvert, which compiles the game's catalogues), the fonts it shows its texts in, and Qt's
+# own translations of the toolkit's words.
 BUILD_PACKAGES=(cmake make g++ pkg-config dpkg-dev qt6-base-dev libxcb1-dev gettext appstream
-                fonts-dseg fonts-liberation)
+                qt6-l10n-tools fonts-dseg fonts-liberation qt6-translations-l10n)
 # What building the Debian package adds (scripts/package): debhelper, and build-essential,
 # which dpkg-buildpackage asks for whatever the package's own build dependencies are.
 PACKAGE_PACKAGES=(build-essential debhelper)

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Checks VelMora's pictures under assets/.
 
-For every XPM file: it reads as our XPM (see xpm.py) under its own name,
+For every picture make_pictures.py names, at every density it is drawn at,
+its XPM file: it reads as our XPM (see xpm.py) under its own name,
 has the size it is drawn at, and uses at most the 16 VGA colours and None.
 The pictures drawn for denser screens are their 1x picture's size times
 their density, in the same colours, and not that picture with each pixel
 repeated: their edges fall between any two device pixels.  The dart's
 point is the black pixel (1,1) at 1x, and lies in the same place at every
 density, with the corner beyond it transparent.  The PNG icons are the
-sizes a desktop asks for, the 16, 32 and 64 pixel ones with the very pixels
+sizes a desktop asks for, and no other (the package installs every one), the 16, 32 and 64 pixel ones with the very pixels
 of the target's pictures, and the Windows icon holds the PNGs of its sizes,
 pixel for pixel (both checked with ImageMagick's `convert`, when it is
-there).  A C++ file that includes every XPM compiles with
+there).  No other XPM file lies beside them.  A C++ file that includes every XPM compiles with
 `g++ -Wall -Werror` (when g++ is there).
 
 Usage:  python3 assets/tools/check_pictures.py [FOLDER]
@@ -25,18 +26,12 @@ import sys
 import tempfile
 
 import xpm
+from make_pictures import (DENSITIES, ICON_SIZES, SHOWN, SMALL, WINDOWS_ICON_SIZES,
+                           density_name)
 
 VGA = {"#000000", "#800000", "#008000", "#808000", "#000080", "#800080",
        "#008080", "#C0C0C0", "#808080", "#FF0000", "#00FF00", "#FFFF00",
        "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF"}
-SHOWN = {  # the pictures the program shows, each at 1x, 2x and 3x: (width, height) at 1x
-    "target32": (32, 32), "spanner32": (32, 32), "dart32": (32, 32),
-    "information32": (32, 32), "kivra_logo": (431, 216),
-}
-SMALL = {"target16": (16, 16), "spanner16": (16, 16), "dart16": (16, 16)}
-DENSITIES = (1, 2, 3)
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-WINDOWS_ICON_SIZES = (16, 24, 32, 48, 256)
 
 failures = []
 
@@ -46,13 +41,9 @@ def fail(msg):
     print("FAIL:", msg)
 
 
-def density_name(name, k):
-    return name if k == 1 else "%s_%dx" % (name, k)
-
-
 def expected_sizes():
-    sizes = dict(SMALL)
-    for name, (w, h) in SHOWN.items():
+    sizes = {name: size for name, (size, _) in SMALL.items()}
+    for name, ((w, h), _) in SHOWN.items():
         for k in DENSITIES:
             sizes[density_name(name, k)] = (w * k, h * k)
     return sizes
@@ -143,6 +134,10 @@ def check_icons(folder):
                if not os.path.exists(path)]
     for path in missing:
         fail("%s is missing" % os.path.relpath(path, folder))
+    drawn = {"%dx%d" % (n, n) for n in ICON_SIZES}
+    icons = os.path.join(folder, "icons")
+    for size in sorted(set(os.listdir(icons) if os.path.isdir(icons) else ()) - drawn):
+        fail("icons/%s: make_pictures.py draws no icon of that size" % size)
     if missing or not shutil.which("convert"):
         return
     for n in ICON_SIZES:
@@ -203,6 +198,9 @@ def main(argv):
             for x, y in ((0, 0), (n - 1, 0), (0, n - 1), (n - 1, n - 1)):
                 if rows[y][x] is not None:
                     fail("%s: corner (%d,%d) is not transparent" % (name, x, y))
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".xpm") and name[:-len(".xpm")] not in expected_sizes():
+            fail("%s: make_pictures.py draws no such picture" % name)
     check_densities(pictures)
     check_dart(pictures)
     check_icons(folder)

@@ -18,6 +18,7 @@ Needs:  python3 (standard library only); ImageMagick `convert` and
         fonts-liberation for the logo's lettering.
 """
 
+import functools
 import math
 import os
 import struct
@@ -496,6 +497,7 @@ LOGO_W, LOGO_H = 431, 216
 NAME_LEFT, NAME_RIGHT = 192, LOGO_W - 16
 
 
+@functools.cache
 def lettering_size():
     """The largest point size at which the name's lettering fits its space,
     10 pixels to spare, at 1x."""
@@ -658,21 +660,38 @@ def write_ico(path, pngs):
 
 
 # ---------------------------------------------------------------------------
+# The pictures: this list is the one that names them.  check_pictures.py
+# checks what it finds here; the program compiles each in under its name
+# (forms/pictures.cpp, and the message boxes' sign in qt/qtruntime.cpp).
+# ---------------------------------------------------------------------------
+# The pictures the program shows, each drawn at every density: its size at
+# 1x, and its drawing at k device pixels to the pixel.
+SHOWN = {
+    "target32": ((32, 32), lambda k: target(32, k)),
+    "spanner32": ((32, 32), lambda k: spanner(32, k)),
+    "dart32": ((32, 32), lambda k: dart(32, k)),
+    "information32": ((32, 32), information),
+    "kivra_logo": ((LOGO_W, LOGO_H), lambda k: logo(k, lettering_size())),
+}
+# The windows' small icons, drawn once.
+SMALL = {
+    "target16": ((16, 16), lambda: target(16)),
+    "spanner16": ((16, 16), lambda: spanner(16)),
+    "dart16": ((16, 16), lambda: dart(16)),
+}
+
+
+def density_name(name, k):
+    """The name of a picture's drawing at density k: NAME, NAME_2x, NAME_3x."""
+    return name if k == 1 else "%s_%dx" % (name, k)
+
+
 def main(argv):
     folder = argv[1] if len(argv) > 1 else ASSETS
-    out = {}
-    for n in (16, 32):
-        out["target%d" % n] = target(n)
-        out["spanner%d" % n] = spanner(n)
-        out["dart%d" % n] = dart(n)
-    lettering = lettering_size()
-    for k in DENSITIES:
-        suffix = "" if k == 1 else "_%dx" % k
-        out["target32" + suffix] = target(32, k)
-        out["spanner32" + suffix] = spanner(32, k)
-        out["dart32" + suffix] = dart(32, k)
-        out["information32" + suffix] = information(k)
-        out["kivra_logo" + suffix] = logo(k, lettering)
+    out = {name: draw() for name, (_, draw) in SMALL.items()}
+    for name, (_, draw) in SHOWN.items():
+        for k in DENSITIES:
+            out[density_name(name, k)] = draw(k)
     for name, img in out.items():
         write_xpm(os.path.join(folder, name + ".xpm"), name, img)
     write_svg(os.path.join(folder, "velmora.svg"))

@@ -2,7 +2,8 @@
 ; game's icon, an uninstaller, and the game's entry in Windows' list of programs. Everything it
 ; writes, the uninstaller takes away again.
 ; makensis -DSTAGE=<program folder> -DVERSION=1.0.0.6 -DDISPLAY_VERSION=1.00.0006
-;          -DDESCRIPTION=... -DFILES=<uninstall list> -DOUTFILE=<installer> velmora.nsi
+;          -DLICENSE=<licence in paragraphs> -DFILES=<uninstall list> -DOUTFILE=<installer>
+;          velmora.nsi
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -13,6 +14,8 @@ SetCompressor /SOLID lzma
 !define NAME "VelMora"
 !define PUBLISHER "Kivra"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VelMora"
+; What the list of programs says of the game: the summary Linux's software centres show.
+!define COMMENTS "Two players take turns throwing darts at a board"
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -23,7 +26,8 @@ RequestExecutionLevel admin
 ShowInstDetails show
 Icon "${ICON}"
 UninstallIcon "${ICON}"
-LicenseData "${STAGE}\LICENSE.txt"
+; The licence page wraps its text to its own width: LICENSE with each paragraph on one line.
+LicenseData "${LICENSE}"
 
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
@@ -41,8 +45,10 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 ; Waits until the game in a folder is closed: a running program's files cannot be replaced or
-; removed. The player is asked to close it; Cancel (and a silent run, /S) stops here, with
-; nothing changed, and the exit status 2.
+; removed. The player is asked to close it; Cancel (and a silent run, /S) ends the installer
+; or the uninstaller here, with nothing changed, and the exit status 2: the player is told so,
+; in a box whose OK closes it. (Ended by Abort, it would stay open on a "Completed" page with
+; only its Cancel to close it.)
 !macro WAIT_FOR_THE_GAME un
 Function ${un}WaitForTheGame
     Exch $0 ; the folder
@@ -61,11 +67,13 @@ Function ${un}WaitForTheGame
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
             "${NAME} is running. Close ${NAME}, then choose Retry.$\n$\nCancel leaves ${NAME} as it is." \
             /SD IDCANCEL IDRETRY retry
+        MessageBox MB_OK|MB_ICONINFORMATION "${NAME} is running: nothing was changed." /SD IDOK
         !if "${un}" == "un."
             ; The temporary folder of the uninstaller's copy goes at the next restart.
             RMDir /REBOOTOK "$EXEDIR"
         !endif
-        Abort "${NAME} is running: nothing was changed."
+        SetErrorLevel 2
+        Quit
         retry:
     ${Loop}
     Pop $1
@@ -128,7 +136,7 @@ Section "VelMora"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Comments" "${DESCRIPTION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Comments" "${COMMENTS}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\velmora.exe,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "MadeFolder" "$made"

@@ -333,11 +333,15 @@ class Session:
 
         # A user's environment on that display: no authority file (this server has no access
         # control), no other platform plugin or scaling forced on Qt.
+        # The game speaks English here, whatever the caller's language; a test of another
+        # language sets LANGUAGE itself.
         env = {
             k: v
             for k, v in os.environ.items()
             if not k.startswith("QT_") and k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY")
+            and k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")
         }
+        env["LANG"] = "C.UTF-8"
         env["DISPLAY"] = display
         runtime_dir = self.work / "runtime"
         runtime_dir.mkdir(mode=0o700)
@@ -468,26 +472,27 @@ class Session:
 
         self.wait_until(f"{name} to manage the screen", managing, timeout=10, game_runs=False)
 
-    def start_weston(self, on_screen=False):
+    def start_weston(self, on_screen=False, name="weston"):
         """A Wayland compositor beside the X server: headless, or with on_screen a window
         covering the X server's screen, whose keyboard and pointer are then the compositor's
-        (xdotool types into the Wayland window that has the compositor's focus). Returns its
-        socket's name."""
-        socket = f"velmora-e2e-{os.getpid()}"
+        (xdotool types into the Wayland window that has the compositor's focus). name tells
+        one compositor of the test from another (its log is name.log). Returns its socket's
+        name and its process."""
+        socket = f"velmora-e2e-{os.getpid()}-{name}"
         backend = (["--backend=x11-backend.so", "--use-pixman", f"--width={self.screen_w}",
                     f"--height={self.screen_h}"] if on_screen
                    else ["--backend=headless-backend.so"])
-        proc = self.start_helper("weston", "weston", *backend, f"--socket={socket}")
+        proc = self.start_helper(name, "weston", *backend, f"--socket={socket}")
         path = Path(self.env["XDG_RUNTIME_DIR"]) / socket
 
         def listening():
             if proc.poll() is not None:
-                raise Failure(f"weston ended with exit code {proc.returncode}: "
-                              + (self.work / "weston.log").read_text(errors="replace"))
+                raise Failure(f"{name} ended with exit code {proc.returncode}: "
+                              + (self.work / f"{name}.log").read_text(errors="replace"))
             return path.exists()
 
-        self.wait_until("weston's Wayland socket", listening, timeout=10, game_runs=False)
-        return socket
+        self.wait_until(f"{name}'s Wayland socket", listening, timeout=10, game_runs=False)
+        return socket, proc
 
     def frame_extents(self, wid):
         """The border a window manager puts around a window: (left, right, top, bottom)."""

@@ -6,9 +6,10 @@ where the program puts it; with --window-manager, under that manager and its dec
 --wayland-beside-x, with a headless weston's Wayland socket offered beside the X display, as a
 Wayland desktop with XWayland offers both), runs the game as a user would, and plays a short
 match with xdotool: the splash, the two names, Start, throws and retrievals, a win, Reset, a
-second start and Exit with Alt+X. What it checks is what a user sees: window titles and
-geometry from the X server, and pixels of root-window screenshots. Where things are comes from
-the build's layout.json.
+second start and Exit with Alt+X; with --wayland-beside-x, then the game on Wayland alone,
+beside a dead X display, and under a compositor that ends. What it checks is what a user sees:
+window titles and geometry from the X server, and pixels of root-window screenshots. Where
+things are comes from the build's layout.json.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or no xdotool; for a case, its window
 manager, weston or Qt's Wayland platform).
@@ -17,6 +18,8 @@ manager, weston or Qt's Wayland platform).
 import glob
 import re
 import shutil
+import signal
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -190,8 +193,8 @@ class Match:
             s.start_window_manager(s.args.window_manager)
         if s.args.wayland_beside_x:
             s.step = "start weston"
-            self.game_env = dict(s.env, WAYLAND_DISPLAY=s.start_weston(),
-                                 XDG_SESSION_TYPE="wayland")
+            socket, _ = s.start_weston()
+            self.game_env = dict(s.env, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
         self.root_colour = s.screenshot("empty screen").pixel(self.SCREEN_W - 1, self.SCREEN_H - 1)
 
     def splash(self):
@@ -618,12 +621,48 @@ class Match:
             raise Failure(f"not the Wayland note alone: {s.game_output()!r}")
         s.stop(s.game, "velmora")
 
+    def compositor_dies(self):
+        """The compositor ended under the game, as each signal ends it: Qt's line that the
+        connection broke, once (two of its threads find the connection broken, and may both
+        say so), and a failure's exit status. Twice over for each signal: the two threads
+        race, and either order must give one line."""
+        s = self.s
+        if not s.args.wayland_beside_x:
+            return
+        note = "the compositor places the windows"
+        broke = "The Wayland connection broke. Did the Wayland compositor die?"
+        for signum in COMPOSITOR_ENDS:
+            for attempt in (1, 2):
+                name = f"weston-{signum.name}-{attempt}"
+                s.step = f"the compositor ended by {signum.name} under the game ({attempt})"
+                socket, weston = s.start_weston(name=name)
+                env = {k: v for k, v in self.game_env.items() if k != "DISPLAY"}
+                s.start_game(env=dict(env, WAYLAND_DISPLAY=socket))
+                s.wait_until("the note on Wayland", lambda: note in s.game_output(), timeout=10)
+                time.sleep(0.3)  # the windows shown, both threads at the connection
+                s.check_game_running()
+                weston.send_signal(signum)
+                weston.wait(timeout=s.bounded(5))
+                try:
+                    code = s.game.wait(timeout=s.bounded(5))
+                except subprocess.TimeoutExpired:
+                    raise Failure(f"the game still runs 5 s after {name} ended") from None
+                said = s.game_output().splitlines()
+                if code <= 0 or said[1:] != [broke]:
+                    raise Failure(f"exit status {code} and {said!r}, expected a failure's and "
+                                  f"the note, then {broke!r} once")
+
+
+# What may end a compositor: the session's end (TERM), Ctrl+C in its terminal (INT), and a kill
+# that leaves it no last word to its clients (KILL).
+COMPOSITOR_ENDS = (signal.SIGTERM, signal.SIGINT, signal.SIGKILL)
+
 
 def play(s):
     match = Match(s)
     for step in (match.start_x, match.splash, match.windows, match.names, match.start,
                  match.throws, match.win, match.reset, match.second_match, match.exit,
-                 match.wayland_alone, match.dead_x_beside_wayland):
+                 match.wayland_alone, match.dead_x_beside_wayland, match.compositor_dies):
         step()
 
 

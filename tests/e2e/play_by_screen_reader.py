@@ -235,7 +235,7 @@ def play(s):
     s.step = "the game appears to the screen reader"
     if s.args.wayland:
         s.step = "start weston"
-        socket = s.start_weston(on_screen=True)
+        socket, _ = s.start_weston(on_screen=True)
         s.step = "the game appears to the screen reader, on Wayland"
         s.start_game(env=dict({k: v for k, v in s.env.items() if k != "DISPLAY"},
                               WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland"))

@@ -225,6 +225,17 @@ TEST_F(AccessibleOpening, AWindowThatOpensSaysNoControlJoinedOrLeftIt) {
 }
 
 // Every object under a window, depth first, checking that each child knows its place.
+// The controls of a form a player reads or uses, whichever the layout holds: every one shown
+// but the board's rings and the dart, which are pictures a screen reader has no words for.
+std::size_t presented(const runtime::Form& form) {
+    return static_cast<std::size_t>(std::count_if(
+        form.controls().begin(), form.controls().end(), [](const runtime::Control* c) {
+            return c->visible() && c->kind() != runtime::ControlKind::Shape &&
+                   c->kind() != runtime::ControlKind::Image &&
+                   c->kind() != runtime::ControlKind::Timer;
+        }));
+}
+
 void walk(QAccessibleInterface& parent, std::vector<QAccessibleInterface*>& found) {
     for (int i = 0; i < parent.childCount(); ++i) {
         QAccessibleInterface* child = parent.child(i);
@@ -250,7 +261,7 @@ TEST_F(Accessible, TheTreeHoldsOnlyWhatAPlayerReadsOrUsesAllNamed) {
         for (const char* hidden : {"player", "goes", "arrow", "Shape1", "Shape2", "Shape3",
                                    "Shape4", "Shape5", "Shape6"})
             EXPECT_EQ(std::count(names.begin(), names.end(), hidden), 0) << hidden;
-        EXPECT_EQ(tree.size(), form == &game->form2 ? 9u : 20u);
+        EXPECT_EQ(tree.size(), presented(*form));
     }
     // In reading order: the points above the comment, the captions above their pictures.
     QAccessibleInterface& scoreboard = of(game->form2.Frame2);
@@ -293,7 +304,7 @@ TEST_P(Containment, AControlIsPresentedInsideTheFrameItIsDrawnIn) {
     EXPECT_EQ(game->widget(game->form1.Text6).parentWidget(), &game->window(game->form1));
     std::vector<QAccessibleInterface*> tree;
     walk(window, tree);
-    EXPECT_EQ(tree.size(), 20u);
+    EXPECT_EQ(tree.size(), presented(game->form1));
 }
 
 const DrawnIn kDrawnIn[] = {
@@ -538,9 +549,10 @@ TEST_F(Accessible, AChangeOfTurnIsToldWithBothTotalsAndResetWithTheNewTarget) {
         act(of(game->form2.Picture1), QAccessibleActionInterface::pressAction());
         act(of(game->form2.Picture2), QAccessibleActionInterface::pressAction());
     }
-    // Player 2 has no name yet: the caption of the name's row stands for it.
+    // Player 2 has no name yet: the row's name stands for it, where the banner reads "'s go".
     ASSERT_FALSE(notified().empty());
-    EXPECT_EQ(notified().back(), "shown 20. Well Done! 's go. Ann 35, Player 2: 0.");
+    EXPECT_EQ(notified().back(), "shown 20. Well Done! Player 2's go. Ann 35, Player 2: 0.");
+    EXPECT_EQ(game->form1.lblGo.caption(), "'s go");
 
     game->random.values = {ScriptedRandom::forDraw(7, 50)};
     act(of(game->form1.Command3), QAccessibleActionInterface::pressAction());

@@ -11,13 +11,10 @@
 #include <functional>
 
 #include "forms/pictures.h"
+#include "qt/qtruntime.h"
 #include "rendered.h"
 #include "runtime/geometry.h"
 #include "runtime/input.h"
-
-#include "assets/information32.xpm"
-#include "assets/information32_2x.xpm"
-#include "assets/information32_3x.xpm"
 
 namespace velmora {
 namespace {
@@ -26,9 +23,6 @@ using testing_support::drawingFor;
 using testing_support::Rendered;
 using testing_support::ScriptedRandom;
 using testing_support::Unstarted;
-
-const runtime::Picture kInformation{information32_xpm, nullptr, information32_2x_xpm,
-                                    information32_3x_xpm};
 
 // A picture on the screen: the window's image in device pixels, the picture's top left corner
 // on it in logical pixels, and the part of the picture in view (nothing drawn over it), in
@@ -86,7 +80,7 @@ Shown splashLogo() {
 }
 
 Shown informationSign() {
-    Shown shown{{}, QPoint(0, 0), kInformation, QRect(0, 0, 32, 32)};
+    Shown shown{{}, QPoint(0, 0), qt::kInformationSign, QRect(0, 0, 32, 32)};
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;

@@ -97,10 +97,14 @@ TEST(AfterLoadForm, ACaptionShowsInTheTitle) {
 
 TEST(AfterLoadTimer, ANewIntervalTakesEffect) {
     testing_support::Unstarted game;
+    // The splash held for an hour, then, once its timer runs, cut short: the game windows come
+    // only if the new interval took the place of the running one. Waited for, not timed: a
+    // slow machine takes longer, never an hour.
+    game.program.kivraStart.Timer1.setInterval(3'600'000);
     game.program.start();
-    // The splash's second, cut short: the game windows come well before it would have passed.
+    ASSERT_FALSE(game.form1.visible());
     game.program.kivraStart.Timer1.setInterval(10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return game.form1.visible(); }, 700));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game.form1.visible(); }, 60'000));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "qt/formwindow.h"
+#include "qt/language.h"
 #include "qt/qtruntime.h"
 #include "runtime/types.h"
 #include "tests/support/headless.h"
@@ -28,7 +29,9 @@ struct Unstarted {
     int quits = 0;
     // Leaving the event loop would make every later modal box of the run return at once.
     qt::QtWindowSystem windows{[this] { ++quits; }};
-    runtime::Application app{{messages, random, screen, windows}};
+    // The texts through the catalogue the run installed (--language), English without one.
+    qt::QtTranslator translator;
+    runtime::Application app{{messages, random, screen, windows, &translator}};
     velmora::Program program{app};
     velmora::Form1& form1 = program.form1;
     velmora::Form2& form2 = program.form2;

@@ -7,7 +7,11 @@
 // off), clear of the edge of the control's inside (nothing touching a border or running past
 // the control), and uncovered by any other control (what lies above it in the stacking).
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qt/convert.h"
@@ -203,10 +208,75 @@ void expectWholeInside(QWidget& widget, const Measured& m, Sized sized = Sized::
     EXPECT_TRUE(m.covered.empty()) << "covered by " << m.covered.front();
 }
 
+// Whether a label is drawn at its layout's font: it shrinks only for a text that would not fit.
+// On a desktop without the face the layouts were fitted to, a wider one may need it to.
+bool atTheLayoutsFont(Rendered& r, const runtime::Control& control) {
+    auto* label = qobject_cast<QLabel*>(&r.widget(control));
+    if (label == nullptr || !QFontInfo(label->font()).family().startsWith("Liberation Sans"))
+        return true;
+    const auto& model = static_cast<const runtime::Label&>(control);
+    return label->font().pixelSize() ==
+           qt::toQFont(model.font(), label->parentWidget()->font()).pixelSize();
+}
+
+void expectWholeInside(Rendered& r, const runtime::Control& control) {
+    const Measured m = measure(r, control);
+    SCOPED_TRACE(described(r.widget(control), m));
+    if (control.kind() == runtime::ControlKind::CheckBox) {
+        // The layout makes the dart boxes as narrow as the box: their captions never show.
+        EXPECT_TRUE(m.ink.isEmpty()) << "part of the caption shows beside the box";
+        return;
+    }
+    expectWholeInside(r.widget(control), m);
+}
+
+// Every control of the board and the card that shows a text as laid out, whichever controls the
+// layouts hold: whole, and at the layout's own font (a language's words are made to fit it).
+TEST(Texts, EveryTextAsLaidOutLiesWholeInsideItsControlAtTheLayoutsFont) {
+    Rendered r;
+    int measured = 0;
+    for (const runtime::Form* form :
+         std::initializer_list<const runtime::Form*>{&r.form1, &r.form2}) {
+        for (const runtime::Control* control : form->controls()) {
+            QWidget* widget = r.windows.widgetFor(*control);
+            if (widget == nullptr || !widget->isVisible() || shownText(*widget).isEmpty()) continue;
+            SCOPED_TRACE(form->name() + "." + control->name());
+            expectWholeInside(r, *control);
+            EXPECT_TRUE(atTheLayoutsFont(r, *control)) << "drawn smaller than its layout's font";
+            ++measured;
+        }
+    }
+    // The captions, the dart boxes, the drawn target and both totals.
+    EXPECT_GE(measured, 20);
+}
+
+// A window's Alt keys each press one control.
+TEST(Texts, EachAcceleratorIsUniqueInItsWindow) {
+    Rendered r;
+    for (const runtime::Form* form :
+         std::initializer_list<const runtime::Form*>{&r.form1, &r.form2}) {
+        QStringList keys;
+        for (const runtime::Control* control : form->controls()) {
+            QWidget* widget = r.windows.widgetFor(*control);
+            if (widget == nullptr || qobject_cast<QLineEdit*>(widget) != nullptr) continue;
+            const QString text = shownText(*widget);
+            const qsizetype at = text.indexOf('&');
+            if (at < 0 || at + 1 >= text.size()) continue;
+            const QString key = text.mid(at + 1, 1).toLower();
+            EXPECT_FALSE(keys.contains(key)) << form->name() << ": Alt+" << key.toStdString()
+                                             << " twice, again in \"" << text.toStdString() << "\"";
+            keys << key;
+        }
+    }
+}
+
+// What a rule writes, through the rules as a player meets it.
 struct Row {
     std::string name;
     std::function<runtime::Control&(Rendered&)> control;
-    std::function<void(Rendered&)> write;  // what a rule writes there first; none: as laid out
+    std::function<void(Rendered&)> write;
+    // A text of the game's own, whose words are made to fit at the layout's font.
+    bool atTheLayoutsFont = false;
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -218,16 +288,11 @@ struct Texts : ::testing::TestWithParam<Row> {};
 TEST_P(Texts, LieWholeInsideTheirControl) {
     const Row& row = GetParam();
     Rendered r;
-    if (row.write) row.write(r);
-    const runtime::Control& control = row.control(r);
-    const Measured m = measure(r, control);
-    SCOPED_TRACE(described(r.widget(control), m));
-    if (control.kind() == runtime::ControlKind::CheckBox) {
-        // The layout makes the dart boxes as narrow as the box: their captions never show.
-        EXPECT_TRUE(m.ink.isEmpty()) << "part of the caption shows beside the box";
-        return;
+    row.write(r);
+    expectWholeInside(r, row.control(r));
+    if (row.atTheLayoutsFont) {
+        EXPECT_TRUE(atTheLayoutsFont(r, row.control(r))) << "drawn smaller than its layout's font";
     }
-    expectWholeInside(r.widget(control), m);
 }
 
 // A label shrinks its font only where the layout's size would not fit: a banner whose ink
@@ -240,9 +305,14 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
     const QRect box = toDevice(inside(label), ratio);
     int fitting = 0;
     for (const char* name : {"ROSEMARY", "Ann", "Isabella", "WWWWWWWW", "MMMMMMMM", "mmmmmmmm"}) {
-        const QString banner = QString::fromUtf8(name) + "'s go";
-        r.form1.lblGo.setCaption(banner.toStdString());
-        const QSize ink = freeInk(banner, layout, textFlags(label), box.width(), ratio);
+        r.form1.Text1.setText(name);
+        r.form1.Command2.setEnabled(true);
+        runtime::input::click(r.form1.Command2);
+        const QString banner = shownText(label);
+        // On one line: a banner the label would wrap lies from its top, and may need a smaller
+        // font for its second line to clear the bottom edge.
+        const QSize ink =
+            freeInk(banner, layout, textFlags(label) & ~Qt::TextWordWrap, box.width(), ratio);
         // The banner is centred: its ink clears both edges by a pixel only if it is two
         // narrower (Liberation Sans 2.1's "ROSEMARY's go" at twice the density is one).
         if (ink.width() + 2 > box.width() || ink.height() + 2 > box.height()) continue;
@@ -254,70 +324,38 @@ TEST(Texts, ABannerWhoseInkFitsKeepsTheLayoutsFont) {
     EXPECT_GE(fitting, 1);
 }
 
-Row laidOut(std::string name, std::function<runtime::Control&(Rendered&)> control) {
-    return {std::move(name), std::move(control), nullptr};
+// A dart of the points given, thrown after Start.
+void throwFor(Rendered& r, int points) {
+    runtime::input::click(r.form1.Command2);
+    r.random.values = {testing_support::ScriptedRandom::forDraw(points, 20)};
+    runtime::input::click(r.form2.Picture1);
 }
 
 std::vector<Row> rows() {
-    std::vector<Row> rows = {
-        laidOut("Form1_Frame1_Status",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Frame1; }),
-        laidOut("Form1_Label1_Players",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label1; }),
-        laidOut("Form1_Label2_Names",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label2; }),
-        laidOut("Form1_Label3_Score",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label3; }),
-        laidOut("Form1_Label4_GoesLeft",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label4; }),
-        laidOut("Form1_Label5_Player1",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label5; }),
-        laidOut("Form1_Label6_Player2",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label6; }),
-        laidOut("Form1_Label7_PlayUpUntil",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Label7; }),
-        laidOut("Form1_Command2_Start",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Command2; }),
-        laidOut("Form1_Command3_Reset",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Command3; }),
-        laidOut("Form1_Command1_Exit",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Command1; }),
-        laidOut("Form1_Check1", [](Rendered& r) -> runtime::Control& { return r.form1.Check1; }),
-        laidOut("Form1_Check2", [](Rendered& r) -> runtime::Control& { return r.form1.Check2; }),
-        laidOut("Form1_Check3", [](Rendered& r) -> runtime::Control& { return r.form1.Check3; }),
-        laidOut("Form1_Text3_DrawnTarget",
-                [](Rendered& r) -> runtime::Control& { return r.form1.Text3; }),
-        laidOut("Form1_Text5_Zero", [](Rendered& r) -> runtime::Control& { return r.form1.Text5; }),
-        laidOut("Form1_Text6_Zero", [](Rendered& r) -> runtime::Control& { return r.form1.Text6; }),
-        laidOut("Form2_Frame1_ControlPanel",
-                [](Rendered& r) -> runtime::Control& { return r.form2.Frame1; }),
-        laidOut("Form2_Frame2_Scoreboard",
-                [](Rendered& r) -> runtime::Control& { return r.form2.Frame2; }),
-        laidOut("Form2_Label1_Retrieve",
-                [](Rendered& r) -> runtime::Control& { return r.form2.Label1; }),
-        laidOut("Form2_Label2_Throw",
-                [](Rendered& r) -> runtime::Control& { return r.form2.Label2; }),
-    };
-    // The points a dart can score, and the comments of the best and the worst.
+    std::vector<Row> rows;
+    // The points a dart can score, and the comments of the best and the worst, as a throw
+    // writes them.
     for (int points = 1; points <= 20; ++points) {
         rows.push_back(
             {"Form2_txtScore_" + std::to_string(points),
              [](Rendered& r) -> runtime::Control& { return r.form2.txtScore; },
              [points](Rendered& r) { r.form2.txtScore.setCaption(std::to_string(points)); }});
     }
-    for (const char* comment : {"Well Done!", "Bad Luck!"}) {
-        std::string name = "Form2_txtwell_";
-        for (const char* c = comment; *c != '\0'; ++c)
-            if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
-        rows.push_back({name, [](Rendered& r) -> runtime::Control& { return r.form2.txtwell; },
-                        [comment](Rendered& r) { r.form2.txtwell.setCaption(comment); }});
+    for (const auto& comment : {std::pair{"WellDone", 20}, std::pair{"BadLuck", 1}}) {
+        const int points = comment.second;
+        rows.push_back({std::string("Form2_txtwell_") + comment.first,
+                        [](Rendered& r) -> runtime::Control& { return r.form2.txtwell; },
+                        [points](Rendered& r) { throwFor(r, points); }, true});
     }
-    // Banners: a short name, the widest names of eight letters, and an empty name.
+    // Banners as Start writes them: a short name, the widest names of eight letters, and an
+    // empty name.
     for (const char* name : {"Ann", "ROSEMARY", "WWWWWWWW", "MMMMMMMM", ""}) {
-        const std::string banner = std::string(name) + "'s go";
         rows.push_back({std::string("Form1_lblGo_") + (*name != '\0' ? name : "Empty"),
                         [](Rendered& r) -> runtime::Control& { return r.form1.lblGo; },
-                        [banner](Rendered& r) { r.form1.lblGo.setCaption(banner); }});
+                        [name](Rendered& r) {
+                            runtime::input::type(r.form1.Text1, name);
+                            runtime::input::click(r.form1.Command2);
+                        }});
     }
     // Totals up to the highest a total can reach, targets up to the highest drawn.
     for (const char* total : {"20", "500", "32767"}) {
@@ -348,8 +386,22 @@ std::vector<Row> rows() {
 INSTANTIATE_TEST_SUITE_P(Windows, Texts, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
 
+// The width a title bar needs for a title, as openbox's default theme takes it at 100 dots per
+// inch: it cut "VelMora Winner" short in a window 207 pixels wide and showed it whole at 209,
+// drawn in 8 points of bold DejaVu Sans 102 pixels wide, with 106 more for its icon, three
+// buttons and margins. Here the title is measured in the game's face, bold, at 14 pixels, as
+// wide as that; other title bars draw it smaller, or have fewer buttons.
+int titleBarNeeds(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    return QFontMetrics(font).horizontalAdvance(title) + 106;
+}
+
 // A message box of the game: what makes the rules show it. The box is then shown as the
-// program shows it, with the text and title the rules gave.
+// program shows it, with the text and title the rules gave: its text and OK whole inside it,
+// and wide enough for a window manager's title bar to show its title whole (QMessageBox sizes
+// itself to its text, and the winner's few words under a longer title were cut "Vel…ner").
 struct Box {
     std::string name;
     std::function<void(Rendered&)> raise;
@@ -377,6 +429,9 @@ TEST_P(BoxTexts, LieWholeInsideTheBox) {
             // Each part lies within the box.
             EXPECT_TRUE(box.rect().contains(QRect(part->mapTo(&box, QPoint()), part->size())));
         }
+        EXPECT_EQ(box.windowTitle().toStdString(), shown.title);
+        EXPECT_GE(box.width(), titleBarNeeds(box.windowTitle()))
+            << "the box \"" << shown.title << "\" is " << box.width() << " pixels wide";
         measured = true;
     });
     qt::QtMessageBox().show(shown.prompt, shown.style, shown.title);
@@ -384,7 +439,15 @@ TEST_P(BoxTexts, LieWholeInsideTheBox) {
 }
 
 const Box kBoxes[] = {
+    // The shortest text under the longest title.
     {"Winner",
+     [](Rendered& r) {
+         runtime::input::type(r.form1.Text1, "Ann");
+         runtime::input::click(r.form1.Command2);
+         r.form1.Text3.setText("10");
+         r.form1.Text5.setText("10");
+     }},
+    {"WinnerOfALongName",
      [](Rendered& r) {
          runtime::input::type(r.form1.Text1, "Isabella");
          runtime::input::type(r.form1.Text2, "ROSEMARY");

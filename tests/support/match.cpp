@@ -43,7 +43,6 @@ constexpr long long kMaxTotal = 32767;
 constexpr float kDartRest = velmora::Form2::kDartRest;
 constexpr float kDartLanded = 1780;  // 5800 less 134 steps of 30
 constexpr std::size_t kNameLength = 8;
-constexpr std::string_view kWinnerTitle = "VelMora Winner";
 constexpr std::string_view kGameTitle = "Kivra VelMora";
 // VELMORA_MATCH_TRACE=1 in the environment prints every event and the match after it.
 const bool kTrace = std::getenv("VELMORA_MATCH_TRACE") != nullptr;
@@ -201,7 +200,7 @@ public:
                 ++wins_;
                 model_.startEnabled = true;
                 REQUIRE(rig_.messages.shown.size() == 1 &&
-                            rig_.messages.shown[0].title == kWinnerTitle &&
+                            rig_.messages.shown[0].title == "VelMora Winner" &&
                             rig_.messages.shown[0].prompt == name + " is the winner!",
                         "player %d reaches %s with %s: one winner box naming %s is due, %zu "
                         "boxes shown",
