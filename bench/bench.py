@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The game against the toolkit's floor, side by side in one run (bench/README.md says what
-each figure is and how it is taken). It prints Markdown tables and judges no figure: exit
-status 0 measured, 1 could not measure, 77 a tool missing. --smoke takes every road once,
-quickly, as the test suite runs it.
+each figure is and how it is taken). It prints Markdown tables, each judged row met or missed;
+exit status 0 measured (with --judge: and every target met), 1 could not measure, 2 a target
+missed (--judge), 77 a tool missing. --smoke takes the roads once, quickly, as the test suite
+runs it, and judges nothing.
 """
 
+import configparser
 import os
 import random
 import re
@@ -17,7 +19,7 @@ from collections import defaultdict
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-from harness import Failure, center, die_with_parent, main, px, read_xpm  # noqa: E402
+from harness import Failure, arguments, center, die_with_parent, px, read_xpm, run  # noqa: E402
 
 try:
     from Xlib import X, display, error
@@ -27,22 +29,26 @@ except ImportError:
     print("SKIP: python3-xlib is not installed", flush=True)
     sys.exit(77)
 
-SIDES = ("game", "floor", "label")
+SIDES = ("game", "floor")
+FLOOR_TITLES = ["VelMora floor board", "VelMora floor"]  # its board and its card, as the game's
 MAGENTA = 0xFF00FF  # the root's colour, which no program paints: a Qt window shows it until
 # its first frame, as Qt gives its windows no background
+SPLASH_S = 1.0  # the splash's timer, in both programs
+FRAME_MS = 16  # a frame: less than this a player does not see
+MEMORY_MIB = 2.5  # what the game may hold more than the floor (bench/README.md says why)
+SETTLE_S = 3.0  # from the windows' first frames to the start of an idle period
 FLIGHT_TWIPS = 134 * 30  # a throw moves the dart 134 steps of 30 twips to the left
-FLOOR_TITLE = "VelMora floor"  # the floor's second window
 # What callgrind counts, by function: every paint of a window (the game's and the floor's
 # alike), the Throw handler, the board drawn whole, the splash's timer event (both game windows
-# built and shown) and the floor's second window built and shown. The game's, in a rendered
-# test that paints the splash, then the board and the card, and throws once.
+# built and shown) and the floor's. The game's, in a rendered test that paints the splash, then
+# the board and the card, and throws once.
 PAINT = "QWidgetRepaintManager::paintAndFlush()"
 GAME_COUNTS = {"throw": "velmora::Rules::Throw()", "grab": "QWidget::grab(QRect const&)",
                "timer": "velmora::Program::splashTimer()", "paint": PAINT}
-# A floor's counts, and the calls to wait for: it runs until its second window has painted.
-FLOOR_COUNTS = {"second": ("(anonymous namespace)::showSecond(QWidget*, QWidget&, bool)", 1),
-                "paint": (PAINT, 2)}
+# The floor's counts, and the calls to wait for: it runs until its two windows have painted.
+FLOOR_COUNTS = {"timer": ("(anonymous namespace)::showGame(QWidget*)", 1), "paint": (PAINT, 3)}
 RENDERED_TEST = "Board.AThrowPaintsTheDartWithItsPointOnTheBull"
+MISSED = []  # the rows whose target was missed
 
 
 def callgrind(s, name, command, function):
@@ -66,9 +72,8 @@ def instructions(s):
     a = s.args
     test = [a.rendered, f"--gtest_filter={RENDERED_TEST}", f"--gtest_repeat={a.reps}"]
     runs = {k: (*callgrind(s, k, test, f), None) for k, f in GAME_COUNTS.items()}
-    for side, extra in (("floor", []), ("label", ["--label"])):
-        for k, (f, calls) in FLOOR_COUNTS.items():
-            runs[f"{side} {k}"] = (*callgrind(s, f"{side}-{k}", [a.floor, *extra], f), calls)
+    for k, (f, calls) in FLOOR_COUNTS.items():
+        runs[f"floor {k}"] = (*callgrind(s, f"floor-{k}", [a.floor], f), calls)
     deadline = time.monotonic() + 600
     got = {}
     for name, (proc, folder, calls) in runs.items():
@@ -92,7 +97,7 @@ def instructions(s):
 
 
 class Screen:
-    """The bench's own X connection: map events as they come, pixels, XTest input."""
+    """The bench's own X connection: windows made and mapped as they come, pixels, XTest."""
 
     def __init__(self, name):
         self.d = display.Display(name)
@@ -100,19 +105,22 @@ class Screen:
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask, background_pixel=MAGENTA)
         self.root.clear_area(0, 0, 0, 0)
         self.atom = {n: self.d.intern_atom(n) for n in "_NET_WM_PID _NET_WM_NAME UTF8_STRING "
-                     "WM_PROTOCOLS WM_DELETE_WINDOW".split()}
+                     "WM_PROTOCOLS WM_DELETE_WINDOW AT_SPI_BUS".split()}
+        self.made = {}  # window id: (when its CreateNotify was read, whether override-redirect)
         self.d.sync()
 
     def maps(self, wait):
         """The windows mapped on the root since the last call, each with the moment its event
-        was read; waits up to `wait` seconds for one."""
+        was read; waits up to `wait` seconds for one. Notes when each window was made."""
         if not self.d.pending_events():
             select.select([self.d], [], [], wait)
         out = []
         while self.d.pending_events():
-            e = self.d.next_event()
+            e, now = self.d.next_event(), time.monotonic()
             if e.type == X.MapNotify:
-                out.append((time.monotonic(), e.window))
+                out.append((now, e.window))
+            elif e.type == X.CreateNotify:
+                self.made[e.window.id] = (now, bool(e.override))
         return out
 
     def client(self, window):
@@ -169,6 +177,70 @@ class Screen:
                                           data=data))
         self.d.flush()
 
+    def accessibility_bus(self):
+        """The accessibility bus's address, as its launcher puts it on the root ('' if none):
+        where Qt finds it on X, and turns its bridge on."""
+        value = self.root.get_full_property(self.atom["AT_SPI_BUS"], X.AnyPropertyType)
+        return value.value.decode() if value else ""
+
+
+def service(folder, name):
+    """The command D-Bus starts for a service, from its file; None if it is not installed."""
+    path = Path("/usr/share/dbus-1") / folder / f"{name}.service"
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read(path)
+    command = parser.get("D-BUS Service", "Exec", fallback="").split()
+    return command if command and os.access(command[0], os.X_OK) else None
+
+
+class Accessibility:
+    """A desktop's accessibility stack on the bench's session bus, started and stopped by the
+    bench: at-spi2-core's bus launcher, which puts the bus's address on the root window (a Qt
+    program on X that finds it there turns its bridge on), and the registry."""
+
+    def __init__(self, s, x):
+        self.s, self.x, self.procs, self.address = s, x, [], ""
+
+    def names(self, address):
+        """{connection: pid} of a bus."""
+        def call(method, *args):
+            return self.s.run("dbus-send", f"--bus={address}", "--print-reply=literal",
+                              "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              f"org.freedesktop.DBus.{method}", *args, check=False)
+        names = {}
+        for name in re.findall(r":\d+\.\d+", call("ListNames")):
+            pid = re.search(r"uint32 (\d+)", call("GetConnectionUnixProcessID", f"string:{name}"))
+            names[name] = int(pid[1]) if pid else 0
+        return names
+
+    def start(self):
+        self.s.step = "starting the accessibility bus"
+        launcher = self.s.start_helper("at-spi-bus-launcher",
+                                       *service("services", "org.a11y.Bus"), "--launch-immediately")
+        self.s.wait_until("the accessibility bus's address on the root",
+                          lambda: self.x.accessibility_bus(), game_runs=False)
+        self.address = self.x.accessibility_bus()
+        registry = self.s.start_helper(
+            "at-spi2-registryd", *service("accessibility-services", "org.a11y.atspi.Registry"))
+        self.s.wait_until("the registry on the accessibility bus",
+                          lambda: registry.pid in self.names(self.address).values(),
+                          game_runs=False)
+        self.procs = [(launcher, "at-spi-bus-launcher"), (registry, "at-spi2-registryd")]
+
+    def stop(self):
+        for proc, name in reversed(self.procs):
+            self.s.stop(proc, name)
+            self.s.helpers.remove((proc, name))
+        self.procs, self.address = [], ""
+        self.s.wait_until("the accessibility bus's address to go",
+                          lambda: not self.x.accessibility_bus(), game_runs=False)
+
+    def check(self, pid):
+        """The program's bridge is on the bus when the bus is up."""
+        if self.address:
+            self.s.wait_until(f"process {pid} on the accessibility bus",
+                              lambda: pid in self.names(self.address).values(), timeout=5)
+
 
 def counters(pid):
     """The process's CPU ticks (utime + stime, every thread), and each thread's context
@@ -184,6 +256,7 @@ class Bench:
     def __init__(self, s):
         self.s, self.a, self.L = s, s.args, s.layout
         self.x = Screen(s.env["DISPLAY"])
+        self.accessibility = Accessibility(s, self.x)
         w, h, rows = read_xpm(Path(self.a.assets) / "dart32.xpm")
         self.dart = (w, h, [(y * w + x, (c[0] << 16) | (c[1] << 8) | c[2])
                             for y, row in enumerate(rows) for x, c in enumerate(row) if c])
@@ -222,14 +295,15 @@ class Bench:
             time.sleep(0.00025)
 
     def run(self, side, fig, idle, life):
-        """One run of a program: its windows, an idle period, the game's match or the floor's
-        wait, then its last box; the game's returns how long it lasted."""
+        """One run of a program: its splash and windows, an idle period, the game's match or
+        the floor's wait as long as the last match (`life`), then its last box; returns how
+        long the match lasted."""
         self.runs += 1
         self.s.step = f"run {self.runs}, the {side}"
-        titles = [self.L.caption("Form2"), self.L.caption("Form1")] if side == "game" else [
-            FLOOR_TITLE]
-        command = {"game": [self.a.velmora], "floor": [self.a.floor],
-                   "label": [self.a.floor, "--label"]}[side]
+        titles = [self.L.caption("Form2"), self.L.caption("Form1")] if side == "game" else (
+            FLOOR_TITLES)
+        command = [self.a.velmora] if side == "game" else [self.a.floor]
+        self.x.made.clear()
         with open(self.s.work / f"{self.runs:02d}-{side}.log", "wb") as log:
             started = time.monotonic()
             proc = self.s.game = subprocess.Popen(  # the session's cleanup stops it
@@ -237,28 +311,34 @@ class Bench:
                 stderr=subprocess.STDOUT, preexec_fn=die_with_parent, cwd=self.s.work)
         shown = self.windows(proc, titles)
         first, later = shown[""], [shown[t] for t in titles]
-        fig["start"].append(1000 * (first[0] - started))
-        fig["start painted"].append(1000 * (first[1] - started))
-        fig["after"].append(1000 * (max(v[0] for v in later) - first[0]))
-        fig["after painted"].append(1000 * (max(v[1] for v in later) - first[0]) - 1000)
+        # The splash's timer starts as the splash is made, a fraction of a millisecond before
+        # its window is: from that window's CreateNotify, its second is up 1 s later.
+        made, bypasses = self.x.made.get(first[2].id, (None, False))
+        if made is None or not bypasses:
+            raise Failure(f"{command[0]}'s first window is no splash: not made on the root "
+                          "before it mapped, or left to the window manager")
+        fig["start"].append(1000 * (first[1] - started))
+        fig["after"].append(1000 * (max(v[1] for v in later) - made - SPLASH_S))
+        self.accessibility.check(proc.pid)
         if idle:
-            time.sleep(max(0.0, max(v[0] for v in later) + 0.5 - time.monotonic()))  # settling
+            time.sleep(max(0.0, max(v[1] for v in later) + SETTLE_S - time.monotonic()))
             ticks, switches = counters(proc.pid)
-            time.sleep(self.a.idle)
+            time.sleep(idle)
             ticks2, switches2 = counters(proc.pid)
             fig["ticks"].append(ticks2 - ticks)
             fig["wake-ups"].append(sum(n - switches.get(t, 0) for t, n in switches2.items()))
+        playing = time.monotonic()
         if side == "game":
             self.match(fig, *later)
         else:  # up as long as the last game run lasted (a smoke run does not wait), then closed
-            time.sleep(0 if self.a.smoke else max(0.0, started + life - time.monotonic()))
-            self.x.close(later[0][2])  # which opens its box
+            time.sleep(0 if self.a.smoke else life)
+            self.x.close(later[1][2])  # the card, which opens its box
         # The memory while the last box is up: what the end does is not counted.
         box = self.windows(proc, [])[""][2]
         self.x.wait_focus(box)
         status = Path(f"/proc/{proc.pid}/status").read_text()
         fig["memory"].append(int(re.search(r"VmHWM:\s+(\d+)", status)[1]) / 1024)
-        lasted = time.monotonic() - started
+        lasted = time.monotonic() - playing
         self.s.key("Return")
         if proc.wait(timeout=10) != 0:
             raise Failure(f"{proc.args[0]} ended with exit status {proc.returncode}")
@@ -289,17 +369,20 @@ class Bench:
         self.x.wait_focus(card[2])
         s.key("alt+x")
 
-    def rounds(self, count, idle, warm_up):
+    def rounds(self, what):
+        """A warm-up round that counts for nothing (the first program of a desktop pays for
+        what the server, the buses and the caches do once), then the rounds, each in an order
+        shuffled afresh; the first counted one with an idle period."""
+        print(f"{what}:", flush=True)
         figures = {side: defaultdict(list) for side in SIDES}
-        order, life = random.Random(self.a.seed), 4.0
-        # A warm-up round, not counted: the first program on a fresh server pays for its caches.
-        for r in range(-1 if warm_up else 0, count):
+        order, life = random.Random(self.a.seed), 3.0
+        for r in range(0 if self.a.smoke else -1, self.a.rounds):
             sides = list(SIDES)
             order.shuffle(sides)
-            print(f"round {r + 1 or 'warm-up'}: {', '.join(sides)}", flush=True)
+            print(f"  round {r + 1 or 'warm-up'}: {', '.join(sides)}", flush=True)
             for side in sides:
                 fig = figures[side] if r >= 0 else defaultdict(list)
-                life = self.run(side, fig, idle and r >= 0, life)
+                life = self.run(side, fig, self.a.idle if r == 0 else 0, life)
         return figures
 
 
@@ -312,98 +395,141 @@ def mega(n):
     return f"{n / 1e6:.2f} M" if n >= 1e5 else f"{n / 1e3:.0f} k"
 
 
-def table(f, c, idle):
-    g, fl, lb = f["game"], f["floor"], f["label"]
-    rows = []
+def verdict(what, where, met, smoke):
+    if smoke:
+        return "not judged"
+    if not met:
+        MISSED.append(f"{what}, {where}")
+    return "met" if met else "**missed**"
+
+
+def table(desktops, bus, smoke):
+    """One row a figure, the desktops side by side: game, floor, the difference, the verdict."""
     med = statistics.median
+    runs = [(f"{where}, {bus}", f) for where, f in desktops.items()]
+    rows = []
 
-    def row(what, key, unit, judged_by=None, ratios=True):
-        r = [med(g[key]) / med(s[key]) for s in (fl, lb)]
-        target = ("≤ 1.1 × floor", "≤ 1.1 × label")[judged_by] if judged_by is not None else ""
-        if target:
-            target += ": met" if r[judged_by] <= 1.1 else ": not met"
-        rows.append([what, *(cell(s[key], unit) for s in (g, fl, lb)),
-                     f"{r[0]:.2f}, {r[1]:.2f}" if ratios else "", target])
+    def row(what, key, unit, target, allowed):
+        r = [what]
+        for where, f in runs:
+            g, fl = f["game"][key], f["floor"][key]
+            over = med(g) - med(fl)
+            r += [cell(g, unit), cell(fl, unit), f"{over:+.1f} {unit} ({med(g) / med(fl):.2f} ×)",
+                  verdict(what, where, over <= allowed, smoke)]
+        rows.append(r + [target])
 
-    row("start → first window viewable", "start", "ms")
-    row("start → first window painted", "start painted", "ms", 0)
-    row("first window viewable → the next ones viewable", "after", "ms", 1)
-    row("the same, painted, less 1000 ms", "after painted", "ms", ratios=False)
-    row("peak resident memory while running (VmHWM at the last box)", "memory", "MiB", 1)
-    if idle:
-        quiet = max(g["ticks"]) == 0 and max(g["wake-ups"]) == 0
-        rows.append([f"CPU ticks / wake-ups in {idle:g} s idle (the most of any run)",
-                     *(f"{max(s['ticks'])} / {max(s['wake-ups'])}" for s in (g, fl, lb)), "",
-                     f"0 / 0: {'met' if quiet else 'not met'}"])
-    every = sorted(g["first throw"] + g["throw"])
-    p99 = every[-(-99 * len(every) // 100) - 1]  # the nearest rank
-    rows.append(["Throw click → dart painted, every throw", cell(every, "ms", 2), "", "",
-                 f"99th percentile {p99:.2f} ms",
-                 f"≤ 16 ms at the 99th percentile: {'met' if p99 <= 16 else 'not met'}"])
-    first, later = med(g["first throw"]), g["throw"] and med(g["throw"])
-    rows.append(["first Throw of a run / later ones",
-                 f"{first:.2f} ms / " + (f"{later:.2f} ms" if later else "–"), "", "",
-                 f"{first / later:.2f}" if later else "", ""])
-    if c:
-        whole = [t + b for t, b in zip(c["throw"], c["grab"])]
-        later = med(whole[1:]) if len(whole) > 1 else whole[0]
-        rows += [
-            ["instructions (callgrind): the Throw handler", f"{mega(med(c['throw']))} ("
-             f"{min(c['throw']) / 1e6:.2f}–{mega(max(c['throw']))})", "", "", "", ""],
-            ["instructions: the handler and the board drawn whole, the first throw of the "
-             "process / later", f"{mega(whole[0])} / {mega(later)}",
-             f"{mega(c['floor paint'][0])} (the first paint of its window)", "",
-             f"{whole[0] / later:.2f}", ""],
-            ["instructions: the splash's timer event and the first paint of both windows / a "
-             "second window built, shown and painted",
-             f"{mega(c['timer'][0] + sum(c['paint'][1:3]))} (the event alone "
-             f"{mega(c['timer'][0])})", mega(c["floor second"][0] + c["floor paint"][1]),
-             mega(c["label second"][0] + c["label paint"][1]), "", ""]]
-    head = ["what", "game", "floor", "floor with a label", "game / floor, / label", "target"]
-    return "\n".join("| " + " | ".join(r) + " |" for r in [head, ["---"] * 6, *rows])
+    row("start → splash painted", "start", "ms", f"game ≤ floor + {FRAME_MS} ms", FRAME_MS)
+    row(f"splash's {SPLASH_S * 1000:.0f} ms up → both windows painted", "after", "ms",
+        f"game ≤ floor + {FRAME_MS} ms", FRAME_MS)
+    row("peak resident memory (VmHWM at the last box)", "memory", "MiB",
+        f"game ≤ floor + {MEMORY_MIB} MiB", MEMORY_MIB)
+    if all(f["game"]["wake-ups"] for _, f in runs):
+        r = ["CPU ticks / wake-ups idle (the most of any run)"]
+        for where, f in runs:
+            (gt, gw), (ft, fw) = ((max(f[side]["ticks"]), max(f[side]["wake-ups"]))
+                                  for side in SIDES)
+            r += [f"{gt} / {gw}", f"{ft} / {fw}", f"{gw - fw:+d} wake-ups",
+                  verdict("idle", where, gw <= fw, smoke)]
+        rows.append(r + ["game's wake-ups ≤ floor's"])
+    r = ["Throw click → dart painted, every throw"]
+    for where, f in runs:
+        every = sorted(f["game"]["first throw"] + f["game"]["throw"])
+        p99 = every[-(-99 * len(every) // 100) - 1]  # the nearest rank
+        first, later = med(f["game"]["first throw"]), f["game"]["throw"]
+        r += [f"99th percentile {p99:.2f} ms, median {cell(every, 'ms', 2)}", "",
+              f"first of a run {first:.2f} ms" + (f", later {med(later):.2f} ms" if later else ""),
+              verdict("throw", where, p99 <= FRAME_MS, smoke)]
+    rows.append(r + [f"≤ {FRAME_MS} ms at the 99th percentile"])
+    head = ["what"]
+    for where in desktops:
+        head += [f"{where}: game", "floor", "game − floor (game / floor)", "verdict"]
+    head.append("target")
+    return "\n".join("| " + " | ".join(r) + " |" for r in [head, ["---"] * len(head), *rows])
+
+
+def counts_table(c):
+    med = statistics.median
+    whole = [t + b for t, b in zip(c["throw"], c["grab"])]
+    later = med(whole[1:]) if len(whole) > 1 else whole[0]
+    rows = [
+        ["the splash's first paint", mega(c["paint"][0]), mega(c["floor paint"][0])],
+        ["the splash's timer event, and the first paint of both windows",
+         f"{mega(c['timer'][0] + sum(c['paint'][1:3]))} (the event alone {mega(c['timer'][0])})",
+         f"{mega(c['floor timer'][0] + sum(c['floor paint'][1:3]))} (the event alone "
+         f"{mega(c['floor timer'][0])})"],
+        ["the Throw handler", f"{mega(med(c['throw']))} ({min(c['throw']) / 1e6:.2f}–"
+         f"{mega(max(c['throw']))})", ""],
+        ["the handler and the board drawn whole, the first throw of the process / later",
+         f"{mega(whole[0])} / {mega(later)}", ""]]
+    head = ["instructions (callgrind, offscreen)", "game", "floor"]
+    return "\n".join("| " + " | ".join(r) + " |" for r in [head, ["---"] * 3, *rows])
 
 
 def bench(s):
     a = s.args
     if a.smoke:
-        a.rounds, a.openbox_rounds, a.idle, a.throws, a.reps = 1, 0, 0.5, 1, 1
+        a.rounds, a.idle, a.throws, a.reps = 1, 0.5, 1, 1
     cpus = len(os.sched_getaffinity(0))
     before = " ".join(f"{v:.1f}" for v in os.getloadavg())
     s.step = "counting instructions"
     counts = instructions(s)
     s.start_xvfb()
-    s.env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # the caller's session bus is left out
+    # The bench's own session bus, as every desktop has one; no settings daemon to start.
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        s.env.pop(name, None)
+    s.env["GSETTINGS_BACKEND"] = "memory"
+    s.start_session_bus()
     b = Bench(s)
-    runs = [("bare X", b.rounds(a.rounds, a.idle > 0, not a.smoke), counts, a.idle, a.rounds)]
-    if a.openbox_rounds:
+    # Both desktops with the accessibility stack up and without it, in an order that starts or
+    # stops one thing at each step.
+    on, off = {}, {}
+    b.accessibility.start()
+    on["bare X"] = b.rounds("bare X, accessibility on")
+    b.accessibility.stop()
+    off["bare X"] = b.rounds("bare X, accessibility off")
+    if not a.smoke:
         s.step = "starting openbox"
         s.start_window_manager("openbox")
-        runs.append(("under openbox, no idle periods", b.rounds(a.openbox_rounds, False, True),
-                     None, 0, a.openbox_rounds))
+        off["openbox"] = b.rounds("openbox, accessibility off")
+        b.accessibility.start()
+        on["openbox"] = b.rounds("openbox, accessibility on")
     after = " ".join(f"{v:.1f}" for v in os.getloadavg())
-    text = "\n\n".join(
-        f"{what}: {n} rounds{'' if a.smoke else ' after a warm-up round'}, {a.throws} throws "
-        f"a game, on {cpus} CPUs (load average {before} before, {after} after); median "
-        f"(min–max), ratios of the medians\n\n{table(f, c, idle)}" for what, f, c, idle, n in runs)
+    text = "\n\n".join([
+        f"{a.rounds} rounds a desktop{'' if a.smoke else ' after a warm-up round'}, {a.throws} "
+        f"throws a game, idle {a.idle:g} s, on {cpus} CPUs (load average {before} before, "
+        f"{after} after); median (min–max), the difference and the ratio of the medians.",
+        "With the accessibility bus (at-spi-bus-launcher and at-spi2-registryd on the bench's "
+        "session bus):", table(on, "accessibility on", a.smoke),
+        "Without it (the session bus alone):", table(off, "accessibility off", a.smoke),
+        counts_table(counts)])
     print(text, flush=True)
     if a.markdown:
         Path(a.markdown).write_text(text + "\n")
+    if MISSED:
+        print("missed: " + "; ".join(MISSED), flush=True)
 
 
 def options(p):
     p.add_argument("--floor", required=True, type=os.path.abspath, help="velmora_floor")
     p.add_argument("--rendered", required=True, type=os.path.abspath,
                    help="velmora_rendered_tests, for the counts")
-    p.add_argument("--rounds", type=int, default=10)
-    p.add_argument("--openbox-rounds", type=int, default=5, help="0 leaves openbox out")
-    p.add_argument("--idle", type=float, default=10.0, help="seconds idle in each bare run")
+    p.add_argument("--rounds", type=int, default=8, help="rounds on each desktop")
+    p.add_argument("--idle", type=float, default=45.0,
+                   help="seconds idle in each desktop's first round (0 leaves it out)")
     p.add_argument("--throws", type=int, default=5, help="throws in each game run")
     p.add_argument("--reps", type=int, default=10, help="repetitions of the rendered test")
     p.add_argument("--seed", type=int, default=23, help="of the shuffled order")
     p.add_argument("--markdown", help="also write the tables to this file")
+    p.add_argument("--judge", action="store_true", help="exit status 2 when a target is missed")
     p.add_argument("--smoke", action="store_true", help="one quick round, for the test suite")
 
 
 if __name__ == "__main__":
-    main(__doc__.split("\n")[0], bench, options, tools=("Xvfb", "xdotool", "valgrind"),
-         budget_s=3600)
+    args = arguments(__doc__.split("\n")[0], options)
+    if not (service("services", "org.a11y.Bus") and
+            service("accessibility-services", "org.a11y.atspi.Registry")):
+        print("SKIP: at-spi2-core is not installed", flush=True)
+        sys.exit(77)
+    status = run(args, bench, tools=("Xvfb", "xdotool", "valgrind", "dbus-daemon"),
+                 needed=("xwininfo", "xprop", "import", "convert", "dbus-send"), budget_s=3600)
+    sys.exit(2 if status == 0 and args.judge and MISSED else status)

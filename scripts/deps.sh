@@ -67,9 +67,10 @@ TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" lintian 
 # What the quality gates add: clang with its sanitizer and fuzzer run times, clang-tidy and
 # clang-format.
 QUALITY_PACKAGES=(clang libclang-rt-14-dev clang-tidy clang-format)
-# What the bench adds (scripts/bench, and its smoke run in the tests): callgrind, and an X
-# client library for Python that reads map events and pixels and gives XTest input.
-BENCH_PACKAGES=(valgrind python3-xlib)
+# What the bench adds (scripts/bench, and its smoke run in the tests): callgrind, an X client
+# library for Python that reads window events and pixels and gives XTest input, a session bus
+# (with dbus-send) and the accessibility bus a desktop has, and a window manager.
+BENCH_PACKAGES=(valgrind python3-xlib dbus-daemon at-spi2-core openbox)
 # What the Windows build adds (scripts/windows): the MinGW-w64 compilers with POSIX threads,
 # Ninja for Qt's build, GoogleTest's sources, Wine to run the tests and the installed program,
 # Wine's Windows fonts (a Windows's own faces, its bitmap "MS Sans Serif" among them), NSIS

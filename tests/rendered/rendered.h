@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 
 #include "qt/formwindow.h"
 #include "qt/language.h"
@@ -63,6 +64,11 @@ private:
 // The game as its splash's second leaves it: the board and the status card shown.
 struct Rendered : Unstarted {
     Rendered() {
+        // The fixture keeps the splash's clock: its second is put out of reach first. Qt shows
+        // a splash by running the events that wait, and a run slow enough to take a second
+        // there (callgrind beside others on one core) would find the timer due: the game
+        // windows would come and paint inside that, and the fire below find no splash.
+        program.kivraStart.Timer1.setInterval(std::numeric_limits<int>::max());
         program.start();
         program.kivraStart.Timer1.fire();
         QApplication::processEvents();
