@@ -94,16 +94,26 @@ private:
 // The names UI Automation gives the control types the game's controls have.
 std::wstring typeName(CONTROLTYPEID type) {
     switch (type) {
-        case UIA_WindowControlTypeId: return L"window";
-        case UIA_GroupControlTypeId: return L"group";
-        case UIA_TextControlTypeId: return L"text";
-        case UIA_EditControlTypeId: return L"edit";
-        case UIA_ButtonControlTypeId: return L"button";
-        case UIA_CheckBoxControlTypeId: return L"check box";
-        case UIA_ImageControlTypeId: return L"image";
-        case UIA_PaneControlTypeId: return L"pane";
-        case UIA_TitleBarControlTypeId: return L"title bar";
-        default: return L"control type " + std::to_wstring(type);
+        case UIA_WindowControlTypeId:
+            return L"window";
+        case UIA_GroupControlTypeId:
+            return L"group";
+        case UIA_TextControlTypeId:
+            return L"text";
+        case UIA_EditControlTypeId:
+            return L"edit";
+        case UIA_ButtonControlTypeId:
+            return L"button";
+        case UIA_CheckBoxControlTypeId:
+            return L"check box";
+        case UIA_ImageControlTypeId:
+            return L"image";
+        case UIA_PaneControlTypeId:
+            return L"pane";
+        case UIA_TitleBarControlTypeId:
+            return L"title bar";
+        default:
+            return L"control type " + std::to_wstring(type);
     }
 }
 
@@ -112,13 +122,13 @@ struct Seen {
     std::wstring name;
     CONTROLTYPEID type = 0;
     bool enabled = false;
-    bool valueReadOnly = false;  // through the Value pattern's property
-    bool hasValue = false;
+    bool readOnly = false;  // a box's, through the Value pattern's property
     RECT box{};
 };
 
-// A property of an element, through GetCurrentPropertyValue (Wine's client has it for every
-// property, and few of the properties' own getters).
+// A property of an element, through GetCurrentPropertyValueEx: Wine 10's client answers it for
+// the properties it knows, where GetCurrentPropertyValue and most of the properties' own
+// getters (get_CurrentIsEnabled, ...) are stubs.
 class Property {
 public:
     Property(IUIAutomationElement& element, PROPERTYID id, VARTYPE type, const char* what) {
@@ -147,8 +157,8 @@ Seen read(IUIAutomationElement& element) {
         const Property name(element, UIA_NamePropertyId, VT_BSTR, "an element's name");
         seen.name = std::wstring((*name).bstrVal, SysStringLen((*name).bstrVal));
     }
-    seen.type = (*Property(element, UIA_ControlTypePropertyId, VT_I4, "an element's control type"))
-                    .lVal;
+    seen.type =
+        (*Property(element, UIA_ControlTypePropertyId, VT_I4, "an element's control type")).lVal;
     seen.enabled = flag(element, UIA_IsEnabledPropertyId, "whether an element is enabled");
     {
         const Property box(element, UIA_BoundingRectanglePropertyId, VT_ARRAY | VT_R8,
@@ -160,11 +170,9 @@ Seen read(IUIAutomationElement& element) {
                     static_cast<LONG>(at[0] + at[2]), static_cast<LONG>(at[1] + at[3])};
         SafeArrayUnaccessData((*box).parray);
     }
-    if (seen.type == UIA_EditControlTypeId) {
-        seen.hasValue = true;
-        seen.valueReadOnly =
+    if (seen.type == UIA_EditControlTypeId)
+        seen.readOnly =
             flag(element, UIA_ValueIsReadOnlyPropertyId, "the Value pattern's IsReadOnly");
-    }
     return seen;
 }
 
@@ -173,8 +181,7 @@ Seen read(IUIAutomationElement& element) {
 std::wstring line(const Seen& seen, int depth, bool withEnabled) {
     std::wstring text(static_cast<std::size_t>(depth) * 2, L' ');
     text += typeName(seen.type) + L" \"" + seen.name + L"\"";
-    if (seen.type == UIA_EditControlTypeId && seen.hasValue)
-        text += seen.valueReadOnly ? L" read-only" : L" writable";
+    if (seen.type == UIA_EditControlTypeId) text += seen.readOnly ? L" read-only" : L" writable";
     if (withEnabled && !seen.enabled) text += L" disabled";
     return text;
 }
@@ -307,8 +314,9 @@ public:
     using Handler::Handler;
     HRESULT STDMETHODCALLTYPE HandleAutomationEvent(IUIAutomationElement* sender,
                                                     EVENTID event) override {
-        heard_.add((event == UIA_Text_TextChangedEventId ? L"text changed "
-                                                         : L"event " + std::to_wstring(event) + L" ") +
+        heard_.add((event == UIA_Text_TextChangedEventId
+                        ? L"text changed "
+                        : L"event " + std::to_wstring(event) + L" ") +
                    nameOf(sender));
         return S_OK;
     }
@@ -387,16 +395,11 @@ BOOL CALLBACK visit(HWND window, LPARAM data) {
 // with UI Automation's control types; before Start the board takes no input and neither do
 // the dart boxes.
 const std::vector<std::wstring> kBoardTree = {
-    LR"(window "Kivra VelMora" disabled)",
-    LR"(  image "Dartboard" disabled)",
-    LR"(  group "Control Panel" disabled)",
-    LR"(    text "Retrieve:" disabled)",
-    LR"(    text "Throw:" disabled)",
-    LR"(    button "Retrieve" disabled)",
-    LR"(    button "Throw" disabled)",
-    LR"(  group "Scoreboard" disabled)",
-    LR"(    text "Points" disabled)",
-    LR"(    text "Comment" disabled)",
+    LR"(window "Kivra VelMora" disabled)",  LR"(  image "Dartboard" disabled)",
+    LR"(  group "Control Panel" disabled)", LR"(    text "Retrieve:" disabled)",
+    LR"(    text "Throw:" disabled)",       LR"(    button "Retrieve" disabled)",
+    LR"(    button "Throw" disabled)",      LR"(  group "Scoreboard" disabled)",
+    LR"(    text "Points" disabled)",       LR"(    text "Comment" disabled)",
 };
 const std::vector<std::wstring> kCardTree = {
     LR"(window "Kivra VelMora Status Card")",
@@ -439,8 +442,8 @@ void expectTree(const char* what, const std::vector<std::wstring>& seen,
         const std::string got = at(seen);
         const std::string expected = at(want);
         if (got != expected)
-            text += "\n  element " + std::to_string(i + 1) + " reads " + got + ", expected " +
-                    expected;
+            text +=
+                "\n  element " + std::to_string(i + 1) + " reads " + got + ", expected " + expected;
     }
     text += "\n  the whole tree reads:";
     for (const std::wstring& l : seen) text += "\n    " + narrow(l);
@@ -461,7 +464,8 @@ void expectHeard(const Heard& heard, std::size_t since, const std::wregex& want,
     } catch (Failure& failure) {
         const auto lines = heard.lines();
         failure.what += "; heard meanwhile:";
-        for (std::size_t i = since; i < lines.size(); ++i) failure.what += "\n    " + narrow(lines[i]);
+        for (std::size_t i = since; i < lines.size(); ++i)
+            failure.what += "\n    " + narrow(lines[i]);
         if (lines.size() == since) failure.what += " nothing";
         throw;
     }
@@ -475,7 +479,8 @@ std::wstring readAll(const std::wstring& path) {
     if (file == nullptr) return text;
     char buffer[65536];
     std::string bytes;
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
     std::fclose(file);
     text.assign(bytes.begin(), bytes.end());  // the texts looked for are ASCII
     return text;
@@ -495,7 +500,8 @@ int run(const std::wstring& exe, const std::wstring& wineLog) {
         const bool ci = std::getenv("CI") != nullptr && *std::getenv("CI") != '\0';
         say(std::string(ci ? "FAIL" : "SKIP") +
             ": this Windows (Wine) has no UI Automation client: CoCreateInstance(CUIAutomation) "
-            "gave " + hex(made));
+            "gave " +
+            hex(made));
         return ci ? 1 : 77;
     }
     Client client(uia.get());
@@ -509,8 +515,8 @@ int run(const std::wstring& exe, const std::wstring& wineLog) {
     PROCESS_INFORMATION game = {};
     if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &game))
-        throw Failure{"cannot start " + narrow(path) + " (error " +
-                      std::to_string(GetLastError()) + ")"};
+        throw Failure{"cannot start " + narrow(path) + " (error " + std::to_string(GetLastError()) +
+                      ")"};
     struct Ender {
         PROCESS_INFORMATION& game;
         ~Ender() {
@@ -522,11 +528,14 @@ int run(const std::wstring& exe, const std::wstring& wineLog) {
     } ender{game};
 
     Found found{game.dwProcessId};
-    waitFor("the board and the status card", [&] {
-        found.board = found.card = nullptr;
-        EnumWindows(visit, reinterpret_cast<LPARAM>(&found));
-        return found.board != nullptr && found.card != nullptr;
-    }, 30s);
+    waitFor(
+        "the board and the status card",
+        [&] {
+            found.board = found.card = nullptr;
+            EnumWindows(visit, reinterpret_cast<LPARAM>(&found));
+            return found.board != nullptr && found.card != nullptr;
+        },
+        30s);
     const Ref<IUIAutomationElement> board = client.fromWindow(found.board);
     const Ref<IUIAutomationElement> card = client.fromWindow(found.card);
     say("both windows found, from their window handles");
@@ -540,8 +549,8 @@ int run(const std::wstring& exe, const std::wstring& wineLog) {
     static NotificationHandler notifications(heard);
     check(uia->AddFocusChangedEventHandler(nullptr, &focus), "AddFocusChangedEventHandler");
     for (IUIAutomationElement* window : {board.get(), card.get()})
-        check(uia->AddAutomationEventHandler(UIA_Text_TextChangedEventId, window,
-                                             TreeScope_Subtree, nullptr, &texts),
+        check(uia->AddAutomationEventHandler(UIA_Text_TextChangedEventId, window, TreeScope_Subtree,
+                                             nullptr, &texts),
               "AddAutomationEventHandler(Text_TextChanged)");
     bool notifying = false;
     Ref<IUIAutomation5> uia5;
@@ -549,13 +558,13 @@ int run(const std::wstring& exe, const std::wstring& wineLog) {
     if (SUCCEEDED(hr)) {
         hr = uia5->AddNotificationEventHandler(board.get(), TreeScope_Subtree, nullptr,
                                                &notifications);
-        notifying = SUCCEEDED(hr) &&
-                    SUCCEEDED(uia5->AddNotificationEventHandler(card.get(), TreeScope_Subtree,
-                                                                nullptr, &notifications));
+        notifying = SUCCEEDED(hr) && SUCCEEDED(uia5->AddNotificationEventHandler(
+                                         card.get(), TreeScope_Subtree, nullptr, &notifications));
     }
     if (!notifying)
         say("notifications: this UI Automation delivers none (IUIAutomation5's "
-            "AddNotificationEventHandler: " + hex(hr) + ")" +
+            "AddNotificationEventHandler: " +
+            hex(hr) + ")" +
             (wineLog.empty() ? "; not checked" : "; looked for in Wine's log of the game"));
 
     // A line told at once from a window: heard, or, where UI Automation hands on none, found
@@ -593,9 +602,10 @@ int run(const std::wstring& exe, const std::wstring& wineLog) {
     expectHeard(heard, mark, std::wregex(L"text changed Turn"), "Start: a text change on Turn");
     expectNotified(mark, kCard, LR"(.*'s go\. Play up until: \d+\.)",
                    "Start: a notification of whose go it is");
-    const Ref<IUIAutomationElement> throwButton = client.find(*board.get(), L"Throw",
-                                                              UIA_ButtonControlTypeId);
-    waitFor("the board to take input after Start", [&] { return read(*throwButton.get()).enabled; });
+    const Ref<IUIAutomationElement> throwButton =
+        client.find(*board.get(), L"Throw", UIA_ButtonControlTypeId);
+    waitFor("the board to take input after Start",
+            [&] { return read(*throwButton.get()).enabled; });
     std::vector<std::wstring> opened;
     for (const std::wstring& l : kBoardTree) opened.push_back(l.substr(0, l.rfind(L" disabled")));
     expectTree("the board after Start", client.tree(*board.get(), true), opened);
