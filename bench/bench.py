@@ -330,7 +330,7 @@ class Bench:
         playing = time.monotonic()
         if side == "game":
             self.match(fig, *later)
-        else:  # up as long as the last game run lasted (a smoke run does not wait), then closed
+        else:  # up as long as the last match lasted (a smoke run does not wait), then closed
             time.sleep(0 if self.a.smoke else life)
             self.x.close(later[1][2])  # the card, which opens its box
         # The memory while the last box is up: what the end does is not counted.
